@@ -1,0 +1,28 @@
+# Every outside library comes from Debian packages (see scripts/install-deps).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(LibLZMA REQUIRED)
+find_package(LibArchive REQUIRED)
+find_package(CURL REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(msgpack REQUIRED CONFIG PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/cmake/msgpackc-cxx)
+pkg_check_modules(LUAJIT REQUIRED IMPORTED_TARGET luajit)
+pkg_check_modules(LZ4 REQUIRED IMPORTED_TARGET liblz4)
+
+# Lua C modules shipped by Debian as shared libraries (opened by the Lua layer, not searched for).
+find_library(KILN_LUA_CJSON NAMES lua5.1-cjson REQUIRED)
+find_library(KILN_LUA_LPEG NAMES lua5.1-lpeg REQUIRED)
+find_library(KILN_LUA_SOCKET NAMES lua5.1-socket REQUIRED)
+find_library(KILN_LUA_MIME NAMES lua5.1-mime REQUIRED)
+
+if(KILN_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(KILN_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
