@@ -51,10 +51,18 @@ protected:
         EventManager::Log().Set([this](int level, const std::string& text) {
             errors.push_back(std::to_string(level) + ":" + text);
         });
-        Bus().Update(0.0f);  // nothing left over from other tests
+        // Start from a clean sweep clock: with a negative delay the next Update sweeps and
+        // sets the gathered time back to 0.
+        Bus().weakReferenceGCDelay = -1.0f;
+        Bus().Update(0.0f);
+        Bus().weakReferenceGCDelay = 30.0f;
     }
     void TearDown() override {
+        // The bus outlives the test: deliver what is left while this fixture still exists,
+        // then release every listener made here so nothing calls into a finished test.
         Bus().LimitQueueProcesing = false;
+        Bus().Update(0.0f);
+        for (const auto& listener : _made) listener->alive = false;
         Bus().QueueProcessTime = 0.0f;
         Bus().weakReferenceGCDelay = 30.0f;
         EventManager::Log().Set(nullptr);
@@ -64,14 +72,17 @@ protected:
     static EventManager& Bus() { return EventManager::instance(); }
 
     std::shared_ptr<FakeListener> Listener(const std::string& name) {
-        return std::make_shared<FakeListener>(name, calls);
+        _made.push_back(std::make_shared<FakeListener>(name, calls));
+        return _made.back();
     }
+    // A context of its own: a shared object, kept alive (so its address is never reused)
+    // while the bus still holds listeners under it.
+    static EventContext NewContext() { return EventContext::Of(std::make_shared<int>(0)); }
 
-    // Each test registers under its own context, so the one bus carries nothing between tests.
-    int _owner = 0;
-    EventContext context = EventContext::Of(&_owner);
+    EventContext context = NewContext();
     std::vector<std::string> calls;
     std::vector<std::string> errors;
+    std::vector<std::shared_ptr<FakeListener>> _made;
 };
 
 TEST_F(EventManagerTest, OnceListenerFiresOnceOthersKeepFiring) {
@@ -99,8 +110,7 @@ TEST_F(EventManagerTest, DuplicateTagIsRefused) {
     };
     for (const Case& c : {Case{"t"}, Case{std::nullopt}}) {
         errors.clear();
-        int owner = 0;
-        const auto ctx = EventContext::Of(&owner);
+        const auto ctx = NewContext();
         ASSERT_TRUE(EventManager::AddListener(ctx, "hit", c.tag, Listener("a")));
         EXPECT_FALSE(EventManager::AddListener(ctx, "hit", c.tag, Listener("b")));
         EXPECT_EQ(errors, (std::vector<std::string>{
@@ -248,8 +258,7 @@ TEST_F(EventManagerTest, ReleasedListenerIsSkippedAndSweptAfterTheDelay) {
 
     // A context left with only released listeners goes entirely.
     gone->alive = true;
-    int owner = 0;
-    const auto other = EventContext::Of(&owner);
+    const auto other = NewContext();
     ASSERT_TRUE(EventManager::AddListener(other, "hit", "gone", gone));
     gone->alive = false;
     for (int frame = 1; frame <= 31; ++frame) Bus().Update(1.0f);
