@@ -132,11 +132,11 @@ std::size_t FirstEntryAt(const Bytes& bytes) {
         std::size_t size = bytes[at] | (bytes[at + 1] << 8);
         at += 2 + size;
     };
-    name();                                  // identity
-    std::size_t deps = bytes[at];            // fewer than 256 in the fixture
+    name();                        // identity
+    std::size_t deps = bytes[at];  // fewer than 256 in the fixture
     at += 4;
     for (std::size_t i = 0; i < deps; ++i) name();
-    at += 4;                                 // asset count
+    at += 4;  // asset count
     return at;
 }
 
@@ -148,8 +148,7 @@ TEST(BundleDamage, EntryPastThePayloadAreaIsRejected) {
     StoreLE(bytes, sizeField, 1'000'000, 8);
     Reseal(bytes);
     std::string error = OpenAndReadAll(bytes);
-    EXPECT_NE(error.find("asset 'Readme' lies past the end of the payload area"),
-              std::string::npos)
+    EXPECT_NE(error.find("asset 'Readme' lies past the end of the payload area"), std::string::npos)
         << error;
 
     // An offset near 2^64 must not wrap around the bounds check.
@@ -207,13 +206,16 @@ json Obj(json extra) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BundleWriterRejects,
     ::testing::Values(
-        WriterCase{"empty name", [](BundleWriter& w) { return w.AddText("", std::string_view("x")); },
+        WriterCase{"empty name",
+                   [](BundleWriter& w) { return w.AddText("", std::string_view("x")); },
                    "asset name is empty"},
         WriterCase{"duplicate name in other case",
                    [](BundleWriter& w) { return w.AddText("TAKEN", std::string_view("y")); },
                    "already in the bundle"},
         WriterCase{"not an image",
-                   [](BundleWriter& w) { return w.AddTexture("T", Bytes{1, 2, 3, 4}); },
+                   [](BundleWriter& w) {
+                       return w.AddTexture("T", Bytes{1, 2, 3, 4});
+                   },
                    "neither PNG nor JPEG"},
         WriterCase{"truncated png",
                    [](BundleWriter& w) {
@@ -222,9 +224,10 @@ INSTANTIATE_TEST_SUITE_P(
                        return w.AddTexture("T", png);
                    },
                    "bad PNG header"},
-        WriterCase{"empty format",
-                   [](BundleWriter& w) { return w.AddTexture("T", BundleBuilder::MakePng(1, 1), ""); },
-                   "\"format\" is empty"},
+        WriterCase{
+            "empty format",
+            [](BundleWriter& w) { return w.AddTexture("T", BundleBuilder::MakePng(1, 1), ""); },
+            "\"format\" is empty"},
         WriterCase{"material without shader",
                    [](BundleWriter& w) {
                        MaterialRecord m;
@@ -242,41 +245,57 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "_Alpha"},
         WriterCase{"negative clip length",
-                   [](BundleWriter& w) { return w.AddAnimationClip({"C", -1}); },
+                   [](BundleWriter& w) {
+                       return w.AddAnimationClip({"C", -1});
+                   },
                    "\"length\" is negative"},
         WriterCase{"audio without channels",
-                   [](BundleWriter& w) { return w.AddAudioClip({"A", 1, 0, 44100, {}}); },
+                   [](BundleWriter& w) {
+                       return w.AddAudioClip({"A", 1, 0, 44100, {}});
+                   },
                    "\"channels\""},
         WriterCase{"override without base",
-                   [](BundleWriter& w) { return w.AddOverrideController({"O", "", {}}); },
+                   [](BundleWriter& w) {
+                       return w.AddOverrideController({"O", "", {}});
+                   },
                    "\"base\" is empty"},
         WriterCase{"template without name",
-                   [](BundleWriter& w) { return w.AddTemplate("T", json{{"tag", "x"}}); },
+                   [](BundleWriter& w) {
+                       return w.AddTemplate("T", json{{"tag", "x"}});
+                   },
                    "name: expected a text"},
         WriterCase{"template layer out of range",
-                   [](BundleWriter& w) { return w.AddTemplate("T", Obj({{"layer", 32}})); },
+                   [](BundleWriter& w) {
+                       return w.AddTemplate("T", Obj({{"layer", 32}}));
+                   },
                    "layer: expected an integer from 0 to 31"},
         WriterCase{"template bad vector",
-                   [](BundleWriter& w) { return w.AddTemplate("T", Obj({{"scale", {1, 2}}})); },
+                   [](BundleWriter& w) {
+                       return w.AddTemplate("T", Obj({{"scale", {1, 2}}}));
+                   },
                    "scale: expected an array of 3 numbers"},
         WriterCase{"component without type",
                    [](BundleWriter& w) {
                        return w.AddTemplate(
-                           "T", Obj({{"children", {Obj({{"components", {{{"enabled", true}}}}})}}}));
+                           "T",
+                           Obj({{"children", {Obj({{"components", {{{"enabled", true}}}}})}}}));
                    },
                    "children[0].components[0].type: expected a non-empty class name"},
         WriterCase{"objects nested too deep",
                    [](BundleWriter& w) {
                        json object = {{"name", "leaf"}};
-                       for (int i = 0; i < 200; ++i) object = {{"name", "n"}, {"children", {object}}};
+                       for (int i = 0; i < 200; ++i)
+                           object = {{"name", "n"}, {"children", {object}}};
                        return w.AddTemplate("T", object);
                    },
                    "nested deeper than"},
         WriterCase{"scene without name",
-                   [](BundleWriter& w) { return w.AddScene(json{{"objects", json::array()}}); },
+                   [](BundleWriter& w) {
+                       return w.AddScene(json{{"objects", json::array()}});
+                   },
                    "name: expected a non-empty text"},
-        WriterCase{"empty dependency",
-                   [](BundleWriter& w) { return w.AddDependency(""); }, "dependency name is empty"}),
+        WriterCase{"empty dependency", [](BundleWriter& w) { return w.AddDependency(""); },
+                   "dependency name is empty"}),
     [](const auto& info) {
         std::string name = info.param.what;
         for (char& ch : name) {
