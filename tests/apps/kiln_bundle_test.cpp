@@ -125,6 +125,10 @@ struct FailureCase {
     const char* expected;           // in stderr
 };
 
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
 class KilnBundleToolFails : public KilnBundleTool,
                             public ::testing::WithParamInterface<FailureCase> {};
 

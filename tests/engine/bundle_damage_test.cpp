@@ -89,6 +89,10 @@ struct HeaderCase {
     const char* expected;
 };
 
+void PrintTo(const HeaderCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
 class BundleHeaderDamage : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(BundleHeaderDamage, IsAnErrorWithAClearText) {
@@ -183,6 +187,10 @@ struct WriterCase {
     std::function<BundleStatus(BundleWriter&)> add;
     const char* expected;
 };
+
+void PrintTo(const WriterCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class BundleWriterRejects : public ::testing::TestWithParam<WriterCase> {};
 

@@ -5,18 +5,11 @@
 #include <vector>
 
 #include "engine/bundle/BundleResult.h"
-#include "engine/bundle/ImageEncoding.h"
+#include "engine/bundle/ImageHeader.h"
 #include "engine/bundle/TexturePixels.h"
 #include "engine/bundle/TextureRecord.h"
 
 namespace kiln::engine {
-
-// What an image header says.
-struct ImageHeader {
-    ImageEncoding encoding = ImageEncoding::Png;
-    int width = 0;
-    int height = 0;
-};
 
 // Reads and decodes the PNG and JPEG bytes that textures carry (libpng, libjpeg).
 class TextureCodec {
