@@ -1,6 +1,7 @@
 #include "engine/web/WebRequestService.h"
 
 #include <curl/curl.h>
+#include <openssl/crypto.h>
 
 #include <algorithm>
 
@@ -26,7 +27,11 @@ WebRequestService& WebRequestService::Instance() {
     return service;
 }
 
-WebRequestService::WebRequestService() = default;
+// The process-wide library set-up runs once, on the thread that first uses web requests (the
+// main thread in the shell), before any worker exists, as libcurl asks.
+WebRequestService::WebRequestService() {
+    GlobalInit();
+}
 
 WebRequestService::~WebRequestService() {
     Shutdown();
@@ -130,7 +135,6 @@ void WebRequestService::Shutdown() {
 }
 
 void WebRequestService::Run() {
-    GlobalInit();
     CURLM* multi = curl_multi_init();
     CURLSH* share = curl_share_init();
     // Only this thread uses the share, so it needs no lock functions.
@@ -225,6 +229,8 @@ void WebRequestService::Run() {
     }
     curl_multi_cleanup(multi);
     curl_share_cleanup(share);
+    // Free the TLS library's per-thread state (error queue) of this thread.
+    OPENSSL_thread_stop();
 }
 
 }  // namespace kiln::engine
