@@ -136,6 +136,31 @@ void WebRequest::SetDownloadFile(std::string path, bool append) {
     m_append = append;
 }
 
+void WebRequest::SetDiscardBody(bool discard) {
+    if (Sent()) return;
+    m_discardBody = discard;
+}
+
+void WebRequest::SetConnectTimeout(std::chrono::milliseconds timeout) {
+    if (Sent()) return;
+    m_connectTimeout = timeout;
+}
+
+void WebRequest::SetTimeout(std::chrono::milliseconds timeout) {
+    if (Sent()) return;
+    m_timeout = timeout;
+}
+
+void WebRequest::SetMaxRedirects(int count) {
+    if (Sent()) return;
+    m_maxRedirects = count < 0 ? 0 : count;
+}
+
+void WebRequest::SetCaFile(std::string path) {
+    if (Sent()) return;
+    m_caFile = std::move(path);
+}
+
 void WebRequest::SetLowSpeedLimit(long bytesPerSecond, std::chrono::seconds duration) {
     if (Sent()) return;
     m_lowSpeedBytes = bytesPerSecond;

@@ -59,16 +59,16 @@ public:
     void SetRange(std::int64_t first, std::int64_t last = -1);
     void SetDownloadFile(std::string path, bool append = false);
     // Drops the response body (status, headers and error are still kept).
-    void SetDiscardBody(bool discard) { m_discardBody = discard; }
+    void SetDiscardBody(bool discard);
     // Zero turns a time-out off. Defaults: connect 15 s, total none, low speed below 1 byte/s
     // for 30 s.
-    void SetConnectTimeout(std::chrono::milliseconds timeout) { m_connectTimeout = timeout; }
-    void SetTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+    void SetConnectTimeout(std::chrono::milliseconds timeout);
+    void SetTimeout(std::chrono::milliseconds timeout);
     void SetLowSpeedLimit(long bytesPerSecond, std::chrono::seconds duration);
     // Redirects followed (http and https only); 0 answers the redirect itself. Default 5.
-    void SetMaxRedirects(int count) { m_maxRedirects = count < 0 ? 0 : count; }
+    void SetMaxRedirects(int count);
     // Trust exactly the CAs in this PEM file instead of the default (service-wide) trust store.
-    void SetCaFile(std::string path) { m_caFile = std::move(path); }
+    void SetCaFile(std::string path);
     // A request with a handler opens its own connection and TLS session, so the handler sees
     // every handshake it is asked to approve.
     void SetCertificateHandler(std::shared_ptr<CertificateHandler> handler);
