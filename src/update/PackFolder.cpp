@@ -198,14 +198,17 @@ private:
 struct EntryHead {
     std::string path;
     std::string relative;
-    std::vector<std::uint8_t> data;
+    // The stored bytes live in a buffer reused from entry to entry (fresh large allocations
+    // would fault in new pages for every entry); `data` views the current entry's part.
+    std::vector<std::uint8_t> storage;
+    std::span<const std::uint8_t> data;
     std::int32_t decompressedSize = 0;
 };
 
-// Reads one entry; `index` names it in errors.
-EntryHead ReadEntry(PackReader& reader, bool compressed, std::int32_t index) {
+// Reads one entry into `entry`; `index` names it in errors.
+void ReadEntry(PackReader& reader, bool compressed, std::int32_t index, EntryHead& entry) {
     std::string name = "entry " + std::to_string(index);
-    EntryHead entry;
+    entry.decompressedSize = 0;
     entry.path = reader.Text("the path of " + name);
     try {
         entry.relative = StagingFolder::CheckEntryPath(entry.path, true);
@@ -215,15 +218,18 @@ EntryHead ReadEntry(PackReader& reader, bool compressed, std::int32_t index) {
     std::int32_t length = reader.Int32("the length of " + name);
     if (length < 0) throw reader.Corrupt(name + " has a negative length");
     if (length > reader.Remaining()) throw reader.EndOfData("the data of " + name);
-    entry.data.resize(static_cast<std::size_t>(length));
-    reader.Bytes(entry.data.data(), entry.data.size(), "the data of " + name);
+    if (entry.storage.size() < static_cast<std::size_t>(length)) {
+        entry.storage = std::vector<std::uint8_t>(static_cast<std::size_t>(length));
+    }
+    reader.Bytes(entry.storage.data(), static_cast<std::size_t>(length), "the data of " + name);
+    entry.data =
+        std::span<const std::uint8_t>(entry.storage.data(), static_cast<std::size_t>(length));
     if (compressed) {
         entry.decompressedSize = reader.Int32("the decompressed size of " + name);
         if (entry.decompressedSize < 0) {
             throw reader.Corrupt(name + " has a negative decompressed size");
         }
     }
-    return entry;
 }
 
 void CommitAndList(StagingFolder& staging, std::vector<std::string>& listed,
@@ -334,8 +340,9 @@ void PackFolder::Unpack(const std::string& upkfilepath, const std::string& outpu
 
     std::vector<std::string> listed;
     std::int64_t done = 0, extra = 0;
+    EntryHead entry;
     for (std::int32_t i = 0; i < count; ++i) {
-        EntryHead entry = ReadEntry(reader, compressed, i);
+        ReadEntry(reader, compressed, i, entry);
         listed.push_back(entry.path);
         const std::int32_t size = entry.decompressedSize;
         bool skip =
@@ -343,7 +350,7 @@ void PackFolder::Unpack(const std::string& upkfilepath, const std::string& outpu
         if (!skip) {
             std::string staged = staging.Stage(entry.relative).string();
             if (raw) {
-                ByteFile::Write(staged, entry.data);
+                ByteFile::Write(staged, entry.data.data(), entry.data.size());
             } else {
                 if (size > MaxEntrySize) {
                     throw reader.Corrupt("entry " + std::to_string(i) + " claims " +
@@ -386,8 +393,9 @@ void PackFolder::Unpack2(const std::string& upkfilepath, const std::string& outp
 
     std::vector<std::string> listed;
     std::int64_t done = 0, extra = 0;
+    EntryHead entry;
     for (std::int32_t i = 0; i < count; ++i) {
-        EntryHead entry = ReadEntry(reader, compressed, i);
+        ReadEntry(reader, compressed, i, entry);
         listed.push_back(entry.path);
         const std::int32_t size = entry.decompressedSize;
         bool skip =
@@ -397,7 +405,7 @@ void PackFolder::Unpack2(const std::string& upkfilepath, const std::string& outp
             if (deCompressFunc) {
                 deCompressFunc(entry.data, staged);
             } else {
-                ByteFile::Write(staged, entry.data);
+                ByteFile::Write(staged, entry.data.data(), entry.data.size());
             }
         }
         if (size > LargeEntrySize) {
