@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "UpdateTestFolder.h"
+#include "update/GZIPHelper.h"
 #include "update/LZ4Helper.h"
 #include "update/LZMAHelper.h"
 
@@ -146,6 +147,37 @@ TEST(LZMAHelperTest, WrongSizesAndCorruptRecordsFail) {
         EXPECT_THROW(LZMAHelper::DeCompress(c.bytes, dir / "out.bin"), std::runtime_error)
             << c.name;
     }
+}
+
+}  // namespace
+
+
+namespace {
+
+TEST(GZIPHelperTest, RoundTripsAndRejectsBadData) {
+    std::vector<std::uint8_t> input = SampleData(20000);
+    std::vector<std::uint8_t> member = GZIPHelper::Compress(input);
+    ASSERT_GE(member.size(), 18u);
+    EXPECT_EQ(member[0], 0x1f);
+    EXPECT_EQ(member[1], 0x8b);
+    EXPECT_EQ(GZIPHelper::DeCompress(member, 20000), input);
+    EXPECT_THROW(GZIPHelper::DeCompress(member, 19999), std::runtime_error);
+    std::vector<std::uint8_t> cut(member.begin(), member.begin() + member.size() / 2);
+    EXPECT_THROW(GZIPHelper::DeCompress(cut, 20000), std::runtime_error);
+    std::vector<std::uint8_t> flipped = member;
+    flipped[flipped.size() - 6] ^= 0xFF;  // CRC32 of the trailer
+    EXPECT_THROW(GZIPHelper::DeCompress(flipped, 20000), std::runtime_error);
+
+    UpdateTestFolder dir;
+    dir.WriteFile("in.bin", input);
+    EXPECT_EQ(GZIPHelper::Compress(dir / "in.bin", dir / "in.gz"), 20000);
+    GZIPHelper::DeCompress(dir / "in.gz", dir / "out.bin");
+    EXPECT_EQ(dir.ReadFile("out.bin"), input);
+    EXPECT_EQ(GZIPHelper::Compress(dir / "in.bin"), dir.ReadFile("in.gz"));
+    GZIPHelper::DeCompress(member, dir / "mem.bin");
+    EXPECT_EQ(dir.ReadFile("mem.bin"), input);
+    EXPECT_TRUE(
+        GZIPHelper::DeCompress(GZIPHelper::Compress(std::vector<std::uint8_t>{}), 0).empty());
 }
 
 }  // namespace
