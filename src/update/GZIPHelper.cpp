@@ -1,0 +1,169 @@
+#include "update/GZIPHelper.h"
+
+#include <zlib.h>
+
+#include <cstring>
+#include <fstream>
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+std::runtime_error ZError(const char* where, int code) {
+    return std::runtime_error(std::string("GZIPHelper:") + where + " zlib error " +
+                              std::to_string(code));
+}
+
+std::size_t ReadSome(std::istream& in, Bytef* data, std::size_t size) {
+    in.read(reinterpret_cast<char*>(data), static_cast<std::streamsize>(size));
+    if (in.bad()) throw std::runtime_error("GZIPHelper: cannot read the input");
+    return static_cast<std::size_t>(in.gcount());
+}
+
+void WriteAll(std::ostream& out, const Bytef* data, std::size_t size) {
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!out) throw std::runtime_error("GZIPHelper: cannot write the output");
+}
+
+// Inflates one gzip member, handing out chunks to `sink`.
+template <typename Sink>
+void Inflate(std::istream& in, Sink&& sink) {
+    z_stream z{};
+    int ret = inflateInit2(&z, 15 + 16);
+    if (ret != Z_OK) throw ZError("DeCompress()", ret);
+    struct End {
+        z_stream* z;
+        ~End() { inflateEnd(z); }
+    } end{&z};
+    Bytef inBuf[GZIPHelper::BufferSize], outBuf[GZIPHelper::BufferSize];
+    bool inputEnded = false;
+    while (true) {
+        if (z.avail_in == 0 && !inputEnded) {
+            std::size_t got = ReadSome(in, inBuf, sizeof inBuf);
+            z.next_in = inBuf;
+            z.avail_in = static_cast<uInt>(got);
+            inputEnded = got == 0;
+        }
+        z.next_out = outBuf;
+        z.avail_out = sizeof outBuf;
+        ret = inflate(&z, Z_NO_FLUSH);
+        std::size_t produced = sizeof outBuf - z.avail_out;
+        if (produced > 0) sink(outBuf, produced);
+        if (ret == Z_STREAM_END) return;
+        if (ret == Z_BUF_ERROR && inputEnded && produced == 0) {
+            throw std::runtime_error("GZIPHelper:DeCompress() gzip data ends early");
+        }
+        if (ret != Z_OK && ret != Z_BUF_ERROR) throw ZError("DeCompress()", ret);
+    }
+}
+
+std::ifstream OpenIn(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("GZIPHelper: cannot open for reading '" + path + "'");
+    return in;
+}
+
+std::ofstream OpenOut(const std::string& path) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) throw std::runtime_error("GZIPHelper: cannot open for writing '" + path + "'");
+    return out;
+}
+
+void CloseOut(std::ofstream& out, const std::string& path) {
+    out.close();
+    if (!out) throw std::runtime_error("GZIPHelper: cannot write '" + path + "'");
+}
+
+std::vector<std::uint8_t> ToBytes(const std::string& text) {
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+}  // namespace
+
+void GZIPHelper::Compress(std::istream& inputFS, std::ostream& outputFS) {
+    z_stream z{};
+    int ret = deflateInit2(&z, CompressionLevel, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    if (ret != Z_OK) throw ZError("Compress()", ret);
+    struct End {
+        z_stream* z;
+        ~End() { deflateEnd(z); }
+    } end{&z};
+    Bytef inBuf[BufferSize], outBuf[BufferSize];
+    int flush = Z_NO_FLUSH;
+    while (flush != Z_FINISH) {
+        std::size_t got = ReadSome(inputFS, inBuf, sizeof inBuf);
+        flush = got == 0 ? Z_FINISH : Z_NO_FLUSH;
+        z.next_in = inBuf;
+        z.avail_in = static_cast<uInt>(got);
+        do {
+            z.next_out = outBuf;
+            z.avail_out = sizeof outBuf;
+            ret = deflate(&z, flush);
+            if (ret == Z_STREAM_ERROR) throw ZError("Compress()", ret);
+            WriteAll(outputFS, outBuf, sizeof outBuf - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    outputFS.flush();
+}
+
+void GZIPHelper::DeCompress(std::istream& inputFS, std::ostream& outputFS) {
+    Inflate(inputFS, [&](const Bytef* data, std::size_t size) { WriteAll(outputFS, data, size); });
+    outputFS.flush();
+}
+
+std::int64_t GZIPHelper::Compress(const std::string& inpath, const std::string& outpath) {
+    std::ifstream in = OpenIn(inpath);
+    std::ofstream out = OpenOut(outpath);
+    Compress(in, out);
+    CloseOut(out, outpath);
+    in.clear();
+    in.seekg(0, std::ios::end);
+    return static_cast<std::int64_t>(in.tellg());
+}
+
+void GZIPHelper::DeCompress(const std::string& inpath, const std::string& outpath) {
+    std::ifstream in = OpenIn(inpath);
+    std::ofstream out = OpenOut(outpath);
+    DeCompress(in, out);
+    CloseOut(out, outpath);
+}
+
+std::vector<std::uint8_t> GZIPHelper::Compress(std::span<const std::uint8_t> inData) {
+    std::istringstream in(std::string(reinterpret_cast<const char*>(inData.data()), inData.size()));
+    std::ostringstream out;
+    Compress(in, out);
+    return ToBytes(out.str());
+}
+
+std::vector<std::uint8_t> GZIPHelper::Compress(const std::string& inpath) {
+    std::ifstream in = OpenIn(inpath);
+    std::ostringstream out;
+    Compress(in, out);
+    return ToBytes(out.str());
+}
+
+std::vector<std::uint8_t> GZIPHelper::DeCompress(std::span<const std::uint8_t> inData,
+                                                 std::int32_t sourcesSize) {
+    if (sourcesSize < 0) throw std::runtime_error("GZIPHelper:DeCompress() negative size");
+    std::vector<std::uint8_t> result(static_cast<std::size_t>(sourcesSize));
+    std::istringstream in(std::string(reinterpret_cast<const char*>(inData.data()), inData.size()));
+    std::size_t at = 0;
+    Inflate(in, [&](const Bytef* data, std::size_t size) {
+        if (size > result.size() - at) {
+            throw std::runtime_error("GZIPHelper:DeCompress() data decompress to more than " +
+                                     std::to_string(sourcesSize) + " bytes");
+        }
+        std::memcpy(result.data() + at, data, size);
+        at += size;
+    });
+    return result;
+}
+
+void GZIPHelper::DeCompress(std::span<const std::uint8_t> inData, const std::string& outpath) {
+    std::istringstream in(std::string(reinterpret_cast<const char*>(inData.data()), inData.size()));
+    std::ofstream out = OpenOut(outpath);
+    DeCompress(in, out);
+    CloseOut(out, outpath);
+}

@@ -1,0 +1,354 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <thread>
+
+#include "UpdateTestFolder.h"
+#include "update/LZ4Helper.h"
+#include "update/LZMAHelper.h"
+#include "update/PackFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::uint8_t> Noise(std::size_t size, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::vector<std::uint8_t> out(size);
+    for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<std::uint8_t>(rng() % 16 + 'a');
+    return out;
+}
+
+// Builds upk bytes by hand, for packs no writer would make.
+struct RawEntry {
+    std::string path;
+    std::vector<std::uint8_t> data;
+    std::int32_t decompressedSize = 0;
+    std::optional<std::int32_t> length;  // overrides data.size() in the length field
+
+    RawEntry(std::string p, std::vector<std::uint8_t> d, std::int32_t size = 0,
+             std::optional<std::int32_t> len = std::nullopt)
+        : path(std::move(p)), data(std::move(d)), decompressedSize(size), length(len) {}
+};
+
+void Put32(std::vector<std::uint8_t>& out, std::int32_t value) {
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i)));
+}
+
+std::vector<std::uint8_t> RawPack(bool compressed, const std::vector<RawEntry>& entries,
+                                  std::optional<std::int32_t> count = std::nullopt) {
+    std::vector<std::uint8_t> out = {static_cast<std::uint8_t>(compressed ? 1 : 0)};
+    Put32(out, count.value_or(static_cast<std::int32_t>(entries.size())));
+    for (const RawEntry& e : entries) {
+        std::size_t n = e.path.size();
+        do {
+            out.push_back(static_cast<std::uint8_t>((n & 0x7F) | (n > 0x7F ? 0x80 : 0)));
+            n >>= 7;
+        } while (n);
+        out.insert(out.end(), e.path.begin(), e.path.end());
+        Put32(out, e.length.value_or(static_cast<std::int32_t>(e.data.size())));
+        out.insert(out.end(), e.data.begin(), e.data.end());
+        if (compressed) Put32(out, e.decompressedSize);
+    }
+    return out;
+}
+
+void Lz4Decompress(std::span<const std::uint8_t> data, std::int32_t size,
+                   std::span<std::uint8_t> buffer) {
+    LZ4Helper::DeCompress(data, size, buffer);
+}
+
+class PackFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir.WriteFile("src/readme.txt", std::string("hello pack"));
+        dir.WriteFile("src/empty.bin", std::string());
+        dir.WriteFile("src/lua/main.bytes", std::string("print('main')"));
+        dir.WriteFile("src/lua/deep/er/x.lua", std::string("return 1"));
+        dir.WriteFile("src/skip.meta", std::string("excluded"));
+        std::vector<std::uint8_t> large = Noise(6000000, 3);
+        for (std::size_t i = 65536; i < large.size(); ++i)
+            large[i] = i % 977 ? large[i - 65536] : large[i];
+        dir.WriteFile("src/big/large.bin", large);  // above the 5 MiB scratch buffer
+    }
+    std::string Src() const { return (dir.Path() / "src").string(); }
+    std::string Out() const { return (dir.Path() / "out").string(); }
+    // The tree below out/ plus any stray entries beside it (staging leftovers, escapes).
+    std::vector<std::string> Beside() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir.Path()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    UpdateTestFolder dir;
+    const std::vector<std::string> excludes{".meta"};
+};
+
+TEST_F(PackFolderTest, RoundTripsWithEveryWriterAndCodec) {
+    auto expected = UpdateTestFolder::Snapshot(dir.Path() / "src");
+    expected.erase(std::remove_if(expected.begin(), expected.end(),
+                                  [](auto& f) { return f.first == "skip.meta"; }),
+                   expected.end());
+
+    struct Case {
+        const char* name;
+        bool pack2;
+        bool codec;
+    };
+    for (const Case& c : {Case{"Pack raw", false, false}, Case{"Pack lz4", false, true},
+                          Case{"Pack2 raw", true, false}, Case{"Pack2 lzma", true, true}}) {
+        SCOPED_TRACE(c.name);
+        std::string upk = dir / "packs/p.upk";
+        fs::create_directories(dir.Path() / "packs");
+        std::int32_t length =
+            c.pack2 ? PackFolder::Pack2(
+                          Src(), upk, &excludes,
+                          c.codec ? PackFolder::CompressFileFunc([](const std::string& p) {
+                              return LZMAHelper::Compress(p);
+                          })
+                                  : nullptr)
+                    : PackFolder::Pack(
+                          Src(), upk, &excludes,
+                          c.codec ? PackFolder::CompressFunc([](std::span<const std::uint8_t> b) {
+                              return LZ4Helper::Compress(b);
+                          })
+                                  : nullptr);
+        EXPECT_EQ(length, static_cast<std::int32_t>(fs::file_size(upk)));
+
+        std::vector<std::string> paths;
+        if (c.pack2) {
+            PackFolder::Unpack2(
+                upk, Out(), nullptr,
+                c.codec ? PackFolder::DeCompressFileFunc(
+                              [](std::span<const std::uint8_t> d, const std::string& out) {
+                                  LZMAHelper::DeCompress(d, out);
+                              })
+                        : nullptr,
+                &paths, true);
+        } else {
+            PackFolder::Unpack(upk, Out(), nullptr,
+                               c.codec ? Lz4Decompress : PackFolder::DeCompressFunc(), &paths, true,
+                               false);
+        }
+        EXPECT_EQ(UpdateTestFolder::Snapshot(Out()), expected);
+        ASSERT_EQ(paths.size(), expected.size());
+        std::sort(paths.begin(), paths.end());
+        EXPECT_EQ(paths.front(), "/big/large.bin");  // the stored path keeps its leading separator
+        EXPECT_EQ(Beside(), (std::vector<std::string>{"out", "packs", "src"}));
+        fs::remove_all(Out());
+    }
+}
+
+TEST_F(PackFolderTest, NothingToPackGivesZeroAndNoFile) {
+    fs::create_directories(dir.Path() / "none");
+    dir.WriteFile("only/a.meta", std::string("x"));
+    EXPECT_EQ(PackFolder::Pack((dir.Path() / "none").string(), dir / "a.upk", nullptr, nullptr), 0);
+    EXPECT_EQ(PackFolder::Pack2((dir.Path() / "only").string(), dir / "b.upk", &excludes, nullptr),
+              0);
+    EXPECT_FALSE(fs::exists(dir.Path() / "a.upk"));
+    EXPECT_FALSE(fs::exists(dir.Path() / "b.upk"));
+    EXPECT_THROW(PackFolder::Pack2(Src(), dir / "missing/c.upk", nullptr, nullptr), std::exception);
+}
+
+TEST_F(PackFolderTest, ProgressReportsStoredOffsets) {
+    dir.WriteFile(
+        "p.upk",
+        RawPack(false, {{"/a", Noise(10, 1)}, {"/b", Noise(20, 2)}, {"/c", Noise(30, 3)}}));
+    std::int32_t total = static_cast<std::int32_t>(fs::file_size(dir.Path() / "p.upk"));
+    std::vector<std::pair<std::int32_t, std::int32_t>> calls;
+    PackFolder::Unpack(
+        dir / "p.upk", Out(), [&](std::int32_t d, std::int32_t t) { calls.emplace_back(d, t); },
+        nullptr, nullptr, true, true);
+    EXPECT_EQ(calls, (std::vector<std::pair<std::int32_t, std::int32_t>>{
+                         {0, total}, {10, total}, {30, total}, {total, total}}));
+
+    dir.WriteFile("empty.upk", RawPack(true, {}));
+    calls.clear();
+    PackFolder::Unpack2(
+        dir / "empty.upk", Out(), [&](std::int32_t d, std::int32_t t) { calls.emplace_back(d, t); },
+        nullptr, nullptr, true);
+    EXPECT_EQ(calls, (std::vector<std::pair<std::int32_t, std::int32_t>>{{5, 5}}));
+}
+
+TEST_F(PackFolderTest, ProgressCanBePolledFromAnotherThread) {
+    std::string upk = dir / "p.upk";
+    PackFolder::Pack(Src(), upk, nullptr,
+                     [](std::span<const std::uint8_t> b) { return LZ4Helper::Compress(b); });
+    std::atomic<std::int32_t> done{-1}, total{-1};
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+        PackFolder::Unpack(
+            upk, Out(),
+            [&](std::int32_t d, std::int32_t t) {
+                done = d;
+                total = t;
+            },
+            Lz4Decompress, nullptr, false, true);
+        finished = true;
+    });
+    while (!finished) std::this_thread::yield();
+    worker.join();
+    EXPECT_EQ(done.load(), total.load());
+    EXPECT_EQ(total.load(), static_cast<std::int32_t>(fs::file_size(upk)));
+}
+
+TEST_F(PackFolderTest, KeepOrOverwriteExistingFiles) {
+    dir.WriteFile("p.upk", RawPack(false, {{"/lua/a.txt", {'n', 'e', 'w'}}, {"/b.txt", {'b'}}}));
+    dir.WriteFile("out/lua/a.txt", std::string("old"));
+    std::vector<std::string> paths;
+    PackFolder::Unpack(dir / "p.upk", Out(), nullptr, nullptr, &paths, false, false);
+    EXPECT_EQ(dir.ReadText("out/lua/a.txt"), "old");
+    EXPECT_EQ(dir.ReadText("out/b.txt"), "b");
+    EXPECT_EQ(paths, (std::vector<std::string>{"/lua/a.txt", "/b.txt"}));
+    PackFolder::Unpack(dir / "p.upk", Out(), nullptr, nullptr, nullptr, true, false);
+    EXPECT_EQ(dir.ReadText("out/lua/a.txt"), "new");
+}
+
+TEST_F(PackFolderTest, CompressedFlagAndDecompressorCombinations) {
+    std::vector<std::uint8_t> plain = Noise(500, 9);
+    std::vector<std::uint8_t> block = LZ4Helper::Compress(plain);
+    dir.WriteFile("c.upk", RawPack(true, {{"/x", block, 500}}));
+    PackFolder::Unpack(dir / "c.upk", Out(), nullptr, nullptr, nullptr, true, false);
+    EXPECT_EQ(dir.ReadFile("out/x"), block);  // no decompressor: stored bytes as they are
+
+    dir.WriteFile("r.upk", RawPack(false, {{"/y", plain}}));
+    PackFolder::Unpack(dir / "r.upk", Out(), nullptr, Lz4Decompress, nullptr, true, false);
+    EXPECT_EQ(dir.ReadFile("out/y"), plain);  // not compressed: decompressor unused
+
+    int calls = 0;
+    PackFolder::Unpack2(
+        dir / "r.upk", Out(), nullptr,
+        [&](std::span<const std::uint8_t> d, const std::string& out) {
+            ++calls;
+            std::ofstream(out, std::ios::binary) << "via codec " << d.size();
+        },
+        nullptr, true);
+    EXPECT_EQ(calls, 1);  // Unpack2 always uses a given decompressor
+    EXPECT_EQ(dir.ReadText("out/y"), "via codec 500");
+}
+
+TEST_F(PackFolderTest, BackslashPathsLandInSubfolders) {
+    dir.WriteFile("w.upk", RawPack(false, {{"\\lua\\main.bytes", {'m'}}}));
+    std::vector<std::string> paths;
+    PackFolder::Unpack(dir / "w.upk", Out() + "/", nullptr, nullptr, &paths, true, false);
+    EXPECT_EQ(dir.ReadText("out/lua/main.bytes"), "m");
+    EXPECT_EQ(paths, std::vector<std::string>{"\\lua\\main.bytes"});
+}
+
+TEST_F(PackFolderTest, HostileEntryPathsAreRefused) {
+    dir.WriteFile("out/keep.txt", std::string("keep"));
+    const std::vector<std::string> hostile = {
+        "/../evil.txt",
+        "..\\evil.txt",
+        "/a/../../evil.txt",
+        "/lua/..",
+        "//etc/evil.txt",
+        "\\\\server\\share\\evil.txt",
+        "C:\\evil.txt",
+        "/C:/evil.txt",
+        "c:evil.txt",
+        "",
+        "/",
+        std::string("/a\0b", 4),
+        "/a/./../../evil.txt",
+    };
+    for (const std::string& path : hostile) {
+        SCOPED_TRACE(path);
+        // A good entry first: it must not be written either.
+        dir.WriteFile("h.upk",
+                      RawPack(false, {{"/good.txt", {'g'}}, {path, {'e', 'v', 'i', 'l'}}}));
+        try {
+            PackFolder::Unpack(dir / "h.upk", Out(), nullptr, nullptr, nullptr, true, false);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("refused archive entry"), std::string::npos)
+                << e.what();
+        }
+        EXPECT_THROW(PackFolder::Unpack2(dir / "h.upk", Out(), nullptr, nullptr, nullptr, true),
+                     std::runtime_error);
+        EXPECT_EQ(UpdateTestFolder::Snapshot(Out()),
+                  (std::vector<std::pair<std::string, std::string>>{{"keep.txt", "keep"}}));
+        EXPECT_EQ(Beside(), (std::vector<std::string>{"h.upk", "out", "src"}));
+    }
+}
+
+TEST_F(PackFolderTest, TruncatedPacksFailAndLeaveTargetAsItWas) {
+    std::string upk = dir / "p.upk";
+    fs::remove_all(dir.Path() / "src/big");
+    PackFolder::Pack(Src(), upk, nullptr,
+                     [](std::span<const std::uint8_t> b) { return LZ4Helper::Compress(b); });
+    std::vector<std::uint8_t> whole = dir.ReadFile("p.upk");
+    dir.WriteFile("out/readme.txt", std::string("old content"));
+    auto before = UpdateTestFolder::Snapshot(Out());
+    for (std::size_t cut = 0; cut < whole.size(); ++cut) {
+        dir.WriteFile("p.upk", std::vector<std::uint8_t>(whole.begin(), whole.begin() + cut));
+        std::vector<std::string> paths;
+        EXPECT_THROW(PackFolder::Unpack(upk, Out(), nullptr, Lz4Decompress, &paths, true, false),
+                     std::runtime_error)
+            << "cut at " << cut;
+        ASSERT_EQ(UpdateTestFolder::Snapshot(Out()), before) << "cut at " << cut;
+        ASSERT_TRUE(paths.empty());
+    }
+    EXPECT_EQ(Beside(), (std::vector<std::string>{"out", "p.upk", "src"}));
+}
+
+TEST_F(PackFolderTest, CorruptPacksFailAndLeaveTargetAsItWas) {
+    std::vector<std::uint8_t> plain = Noise(3000, 4);
+    std::vector<std::uint8_t> block = LZ4Helper::Compress(plain);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> pack;
+    };
+    const std::vector<Case> cases = {
+        {"count above entries", RawPack(true, {{"/a", block, 3000}}, 2)},
+        {"negative count", RawPack(true, {}, -1)},
+        {"negative length", RawPack(true, {{"/a", block, 3000, -5}})},
+        {"length beyond the pack", RawPack(true, {{"/a", block, 3000, 1 << 30}})},
+        {"decompressed size too large", RawPack(true, {{"/a", block, 3001}})},
+        {"decompressed size too small", RawPack(true, {{"/a", block, 2999}})},
+        {"decompressed size huge", RawPack(true, {{"/a", block, 0x7FFFFFFF}})},
+        {"negative decompressed size", RawPack(true, {{"/a", block, -1}})},
+        {"garbage block", RawPack(true, {{"/a", std::vector<std::uint8_t>(40, 0xF0), 3000}})},
+        {"bad path length", {0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F}},
+        {"empty file", {}},
+    };
+    dir.WriteFile("out/a", std::string("previous"));
+    auto before = UpdateTestFolder::Snapshot(Out());
+    for (const Case& c : cases) {
+        dir.WriteFile("c.upk", c.pack);
+        EXPECT_THROW(
+            PackFolder::Unpack(dir / "c.upk", Out(), nullptr, Lz4Decompress, nullptr, true, false),
+            std::runtime_error)
+            << c.name;
+        EXPECT_EQ(UpdateTestFolder::Snapshot(Out()), before) << c.name;
+    }
+    EXPECT_THROW(
+        PackFolder::Unpack(dir / "missing.upk", Out(), nullptr, nullptr, nullptr, true, false),
+        std::runtime_error);
+    EXPECT_EQ(Beside(), (std::vector<std::string>{"c.upk", "out", "src"}));
+}
+
+TEST_F(PackFolderTest, CorruptLzmaEntryFailsUnpack2) {
+    std::vector<std::uint8_t> record = LZMAHelper::Compress(Noise(4000, 5));
+    record.resize(record.size() / 2);
+    dir.WriteFile("l.upk", RawPack(true, {{"/ok", LZMAHelper::Compress(Noise(10, 1)), 10},
+                                          {"/bad", record, 4000}}));
+    EXPECT_THROW(PackFolder::Unpack2(
+                     dir / "l.upk", Out(), nullptr,
+                     [](std::span<const std::uint8_t> d, const std::string& out) {
+                         LZMAHelper::DeCompress(d, out);
+                     },
+                     nullptr, true),
+                 std::runtime_error);
+    EXPECT_FALSE(fs::exists(dir.Path() / "out"));
+    EXPECT_EQ(Beside(), (std::vector<std::string>{"l.upk", "src"}));
+}
+
+}  // namespace
