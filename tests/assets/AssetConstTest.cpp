@@ -4,6 +4,9 @@
 
 #include <set>
 
+#include "assets/AssetPathConfig.h"
+#include "assets/ResConfig.h"
+
 #include "support/CapturedLog.h"
 #include "support/ScratchDir.h"
 
@@ -290,4 +293,11 @@ TEST_F(AssetConstTest, BuildTimeListsAreAbsentAtRunTime) {
     EXPECT_FALSE(AssetConst::CheckIsHaveAppFilesAsync("appFileBreak"));
     EXPECT_TRUE(AssetConst::GetAppBreakFilesList("appFileBreak").empty());
     EXPECT_TRUE(AssetConst::GetAppAsyncFilesList("appFileBreak").empty());
+}
+
+TEST(AssetPathConfig, PrefixesAndFolderNames) {
+    EXPECT_EQ("Roles/Heros/warrior", AssetPathConfig::GetHeroPrefabPath("warrior"));
+    EXPECT_EQ("Terrains/map1", AssetPathConfig::GetMapTerrainPath("map1"));
+    EXPECT_EQ("Effect/SkillEffect/fire", AssetPathConfig::GetSkillPrefabPath("fire"));
+    EXPECT_EQ(std::string("Lua"), Core::Config::ResConfig::LUA);
 }
