@@ -1,0 +1,7 @@
+#include "core/IPreferenceStore.h"
+
+namespace Core {
+
+IPreferenceStore::~IPreferenceStore() = default;
+
+}  // namespace Core
