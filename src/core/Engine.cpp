@@ -5,6 +5,7 @@
 
 #include "core/AssetsBehaviour.h"
 #include "core/EventManager.h"
+#include "core/GameConfig.h"
 #include "core/Logger.h"
 #include "core/TickManager.h"
 #include "engine/Application.h"
@@ -18,6 +19,7 @@
 #include "luabridge/LuaClientTovi.h"
 #include "luavm/Stack.h"
 #include "net/TcpGameClientForLua.h"
+#include "platform/SDKHelper.h"
 #include "presentation/Scene.h"
 #include "world/SoundManager.h"
 
@@ -51,16 +53,17 @@ const char* BoolText(bool value) {
     return value ? "True" : "False";
 }
 
-// Settings read from the configuration component; its defaults until one provides them.
+// Settings read from the configuration component; its defaults while there is none.
 int ConfigFrameRate() {
-    return 30;
+    GameConfig* config = GameConfig::instance();
+    return config ? config->frameRate : 30;
 }
 bool ConfigUsesPCAssets() {
-    return false;
+    GameConfig* config = GameConfig::instance();
+    return config != nullptr && config->usePCAssets;
 }
 bool ConfigNetworkReachable() {
-    return kiln::engine::Application::InternetReachability() !=
-           kiln::engine::NetworkReachability::NotReachable;
+    return GameConfig::IsNetworkReachability();
 }
 
 class FunctionAction final : public Engine::ActionDelegate {
@@ -122,6 +125,9 @@ void Engine::Awake() {
     g_instance = this;
     GetSceneObject()->KeepAcrossLoads();
     SetEnabled(false);
+    if (GetSceneObject()->GetComponent<SDKHelper>() == nullptr) {
+        GetSceneObject()->AddComponent<SDKHelper>();
+    }
     kiln::engine::Application::SetBackgroundLoadingPriority(kiln::engine::ThreadPriority::Low);
     // The event bus registers itself in this engine's registry and reads the frame's time.
     Core::Manager::EventManager::SetTickObjectRegistrar(
@@ -204,8 +210,8 @@ void Engine::InitGame() {
     SetEnabled(true);
     flg = kRunning;
     if (_isSwitchAccount) {
-        // The channel login is asked for by the SDK front end once the platform layer exists.
         ++_autoLoginCount;
+        if (SDKHelper* sdk = SDKHelper::instance()) sdk->AutoLogin();
     }
 }
 

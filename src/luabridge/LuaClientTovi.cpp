@@ -1,6 +1,7 @@
 #include "luabridge/LuaClientTovi.h"
 
 #include "core/Engine.h"
+#include "core/GameConfig.h"
 #include "core/Tick.h"
 
 #include <fstream>
@@ -146,11 +147,13 @@ std::optional<kiln::lua::Value> LuaClientTovi::InvokeFunction(
 }
 
 bool LuaClientTovi::DebugFlag() {
-    return false;
+    GameConfig* config = GameConfig::instance();
+    return config != nullptr && config->debugFlg;
 }
 
 bool LuaClientTovi::UsesPCAssets() {
-    return false;
+    GameConfig* config = GameConfig::instance();
+    return config != nullptr && config->usePCAssets;
 }
 
 void LuaClientTovi::RegisterShellClasses() {

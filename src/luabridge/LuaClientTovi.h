@@ -59,8 +59,7 @@ private:
     void StartVm();
     // The tear-down; a second call does nothing.
     void Dispose();
-    // The configuration's debug flag and PC-assets switch (false until a configuration
-    // component provides them).
+    // The configuration's debug flag and PC-assets switch (false without a configuration).
     static bool DebugFlag();
     static bool UsesPCAssets();
 

@@ -6,6 +6,9 @@
 #include "core/Tick.h"
 #include "core/Timer.h"
 #include "engine/Log.h"
+#include "platform/SDKHelper.h"
+
+#include <algorithm>
 #include "engine_fixture.h"
 
 namespace {
@@ -63,6 +66,9 @@ TEST_P(EngineRestartTest, ClearsOnTheNextFrameAndStartsOnTheOneAfter) {
     EXPECT_FALSE(Engine::_isloadpanel);
     EXPECT_EQ(Mains(), 2);
     EXPECT_EQ(engine->AutoLoginCount(), c.switchAccount ? 1 : 0);
+    ASSERT_NE(SDKHelper::instance(), nullptr);
+    const auto& asked = SDKHelper::instance()->Requests();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "AutoLogin"), c.switchAccount ? 1 : 0);
 
     Frames(3);
     EXPECT_EQ(Mains(), 2);
