@@ -22,9 +22,9 @@ TEST_F(EngineFixture, CreatedDisabledAsTheOneInstance) {
     EXPECT_EQ(kiln::engine::Application::BackgroundLoadingPriority(),
               kiln::engine::ThreadPriority::Low);
 
-    auto* other = kiln::engine::SceneObject::Create("Other")->AddComponent<Engine>();
+    auto other = kiln::engine::SceneObject::Create("Other")->AddComponent<Engine>()->GetHandle();
     Frames(1);
-    EXPECT_TRUE(other->IsDestroyed());
+    EXPECT_EQ(other, nullptr);
     EXPECT_EQ(Engine::instance(), engine);
 }
 
