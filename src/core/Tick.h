@@ -29,3 +29,11 @@ public:
 };
 
 }  // namespace Tovi::Utils
+
+namespace kiln::lua {
+class Registry;
+}
+namespace Tovi::Utils {
+// Registers `Tick` for the scripts as "Tovi.Utils.Tick" (New, Update, isValid, isPause).
+void RegisterTickLua(kiln::lua::Registry& registry);
+}  // namespace Tovi::Utils
