@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cmath>
+
+namespace kiln::engine {
+
+/// A 2D vector of floats (screen positions, deltas, sizes).
+struct Vector2 {
+    float x = 0.0f;
+    float y = 0.0f;
+
+    constexpr Vector2() = default;
+    constexpr Vector2(float x_, float y_) : x(x_), y(y_) {}
+
+    constexpr Vector2 operator+(const Vector2& o) const { return {x + o.x, y + o.y}; }
+    constexpr Vector2 operator-(const Vector2& o) const { return {x - o.x, y - o.y}; }
+    constexpr Vector2 operator*(float s) const { return {x * s, y * s}; }
+    constexpr Vector2 operator/(float s) const { return {x / s, y / s}; }
+    constexpr bool operator==(const Vector2&) const = default;
+    float Magnitude() const { return std::sqrt(x * x + y * y); }
+};
+
+}  // namespace kiln::engine
