@@ -188,7 +188,7 @@ void Player::Shutdown() {
         }
     m_routines.clear();
     m_pendingDestroys.clear();
-    m_preferences->Save();
+    if (m_preferences->IsDirty()) m_preferences->Save();
     Log::Flush();
     CollectGarbage();
     Application::SetQuitting(false);

@@ -58,7 +58,7 @@ public:
     int Run(RunLimits limits);
 
     /// The quit sequence, once: `OnApplicationQuit` to every component, then destruction of every
-    /// object (destroy callbacks run), then the preferences are saved.
+    /// object (destroy callbacks run), then unsaved preference changes are saved.
     void Shutdown();
     bool HasShutDown() const { return m_shutDown; }
 

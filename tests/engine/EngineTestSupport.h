@@ -1,0 +1,64 @@
+#pragma once
+
+// Small fixtures shared by the engine tests: a recording component and a log catcher.
+
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Log.h"
+#include "engine/Player.h"
+
+namespace enginetest {
+
+/// Every callback appends "<label>:<Callback>" to a shared journal.
+class Recorder : public kiln::engine::Component {
+public:
+    explicit Recorder(std::string label = "r") : label(std::move(label)) {}
+    std::string label;
+    static std::vector<std::string>& Journal() {
+        static std::vector<std::string> j;
+        return j;
+    }
+
+protected:
+    void Note(const char* what) { Journal().push_back(label + ":" + what); }
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void FixedUpdate() override { Note("FixedUpdate"); }
+    void Update() override { Note("Update"); }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+    void OnApplicationPause(bool p) override { Note(p ? "Pause" : "Resume"); }
+    void OnApplicationFocus(bool f) override { Note(f ? "Focus" : "Blur"); }
+    void OnApplicationQuit() override { Note("Quit"); }
+};
+
+/// Collects log lines delivered to the hook while alive.
+class LogCatcher {
+public:
+    struct Line {
+        std::string message, stack;
+        kiln::engine::LogType type;
+    };
+    LogCatcher() {
+        m_id = kiln::engine::Log::AddHook(
+            [this](const std::string& m, const std::string& s, kiln::engine::LogType t) {
+                lines.push_back({m, s, t});
+            });
+    }
+    ~LogCatcher() { kiln::engine::Log::RemoveHook(m_id); }
+    bool Has(kiln::engine::LogType type, const std::string& part) const {
+        for (auto& l : lines)
+            if (l.type == type && l.message.find(part) != std::string::npos) return true;
+        return false;
+    }
+    std::vector<Line> lines;
+
+private:
+    int m_id;
+};
+
+}  // namespace enginetest
