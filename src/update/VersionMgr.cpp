@@ -8,6 +8,7 @@
 
 #include "assets/AssetConst.h"
 #include "core/FileTool.h"
+#include "core/GameConfig.h"
 #include "core/Logger.h"
 #include "core/Util.h"
 #include "engine/MainThread.h"
@@ -15,6 +16,8 @@
 #include "engine/Time.h"
 #include "engine/web/WebForm.h"
 #include "engine/web/WebRequest.h"
+#include "platform/SDKHelper.h"
+#include "platform/SDKParent.h"
 #include "update/AcceptAllCertificatesSignedWithASpecificPublicKey.h"
 
 namespace Core {
@@ -47,6 +50,63 @@ std::string Bool(bool b) {
 
 std::shared_ptr<Core::IPreferenceStore> Prefs() {
     return Util::GetPreferenceStore();
+}
+
+// The neighbours, each through its service hook when one is set, else through the running
+// configuration component and SDK front end.
+bool UsePCAssets() {
+    const auto& s = VersionMgr::GetServices();
+    if (s.usePCAssets) return s.usePCAssets();
+    GameConfig* config = GameConfig::instance();
+    return config && config->usePCAssets;
+}
+
+bool IsLoadAppBreakUpk() {
+    const auto& s = VersionMgr::GetServices();
+    if (s.isLoadAppBreakUpk) return s.isLoadAppBreakUpk();
+    GameConfig* config = GameConfig::instance();
+    return config && config->isLoadAppBreakUpk;
+}
+
+void SubmitExtraData(const std::string& data, int type) {
+    const auto& s = VersionMgr::GetServices();
+    if (s.submitExtraData)
+        s.submitExtraData(data, type);
+    else if (SDKHelper* sdk = SDKHelper::instance())
+        sdk->SubmitExtraData(data, type);
+}
+
+int SubChannelId() {
+    const auto& s = VersionMgr::GetServices();
+    if (s.subChannelId) return s.subChannelId();
+    SDKHelper* sdk = SDKHelper::instance();
+    return sdk ? sdk->GetSubChannelId() : 0;
+}
+
+SDKParent* Bridge() {
+    SDKHelper* sdk = SDKHelper::instance();
+    return sdk ? sdk->sdkParent : nullptr;
+}
+
+std::string BridgeWebUrl() {
+    const auto& s = VersionMgr::GetServices();
+    if (s.bridgeWebUrl) return s.bridgeWebUrl();
+    SDKParent* bridge = Bridge();
+    return bridge ? bridge->GetWebUrl() : std::string();
+}
+
+std::string BridgeVersionUrl() {
+    const auto& s = VersionMgr::GetServices();
+    if (s.bridgeVersionUrl) return s.bridgeVersionUrl();
+    SDKParent* bridge = Bridge();
+    return bridge ? bridge->GetVersionUrl() : std::string();
+}
+
+int BridgeUseSdk() {
+    const auto& s = VersionMgr::GetServices();
+    if (s.bridgeUseSdk) return s.bridgeUseSdk();
+    SDKParent* bridge = Bridge();
+    return bridge ? bridge->GetUseSdk() : -1;
 }
 
 // Settles one base address from its override file in the download cache: an existing file wins
@@ -104,12 +164,14 @@ PlatformData& VersionMgr::Row() const {
     if (s.platformData) {
         if (PlatformData* row = s.platformData()) return *row;
     }
+    if (GameConfig* config = GameConfig::instance()) return config->platformData();
     return _ownRow;
 }
 
 std::string VersionMgr::Host() const {
     const auto& s = GetServices();
     if (s.host) return s.host();
+    if (GameConfig* config = GameConfig::instance()) return config->host();
     return Row().host();
 }
 
@@ -139,7 +201,10 @@ std::string VersionMgr::ErrorName(ErrorType type) {
 
 void VersionMgr::PostToLua(const std::string& text) {
     auto post = [text] {
-        if (const auto& fn = GetServices().onMessage) fn(text);
+        if (const auto& fn = GetServices().onMessage)
+            fn(text);
+        else if (SDKHelper* sdk = SDKHelper::instance())
+            sdk->OnMessage(text);
     };
     if (kiln::engine::MainThread::IsMainThread())
         post();
@@ -338,21 +403,20 @@ void VersionMgr::Clear() {
 
 void VersionMgr::InitVerAndSources() {
     PlatformData& row = Row();
-    const auto& s = GetServices();
 
     SettleOverride(AssetConst::file_name_sourcesUpdateURL, row.webUrl,
                    "SDKHelper:platformData() IsExistFile _webUrl:");
-    const std::string bridgeWeb = s.bridgeWebUrl ? s.bridgeWebUrl() : std::string();
+    const std::string bridgeWeb = BridgeWebUrl();
     Logger::Log("SDKHelper:GetWebUrl() tmp_webUrl_url:" + bridgeWeb);
     if (!bridgeWeb.empty()) row.webUrl = Trim(bridgeWeb);
 
     SettleOverride(AssetConst::file_name_versionFileURL, row.versionUrl,
                    "SDKHelper:platformData() IsExistFile _versionUrl:");
-    const std::string bridgeVersion = s.bridgeVersionUrl ? s.bridgeVersionUrl() : std::string();
+    const std::string bridgeVersion = BridgeVersionUrl();
     Logger::Log("SDKHelper:GetVersionUrl() tmp_version_url:" + bridgeVersion);
     if (!bridgeVersion.empty()) row.versionUrl = Trim(bridgeVersion);
 
-    const int useSdk = s.bridgeUseSdk ? s.bridgeUseSdk() : -1;
+    const int useSdk = BridgeUseSdk();
     Logger::Log("GameConfig:platformData() tmp_int:" + std::to_string(useSdk) +
                 ",_platformData.useSdk:" + Bool(row.useSdk));
     if (useSdk == 1) row.useSdk = true;
@@ -477,8 +541,7 @@ std::string VersionMgr::GetVersionTime() {
 }
 
 std::string VersionMgr::BuildDeliverForm() {
-    const auto& s = GetServices();
-    const int subChannel = s.subChannelId ? s.subChannelId() : 0;
+    const int subChannel = SubChannelId();
     const std::string showVersion = installVD ? installVD->updateShowVersion : std::string();
     const std::string buildTime = GetVersionTime();
     const std::pair<std::string, std::string> cores[] = {
@@ -786,7 +849,7 @@ void VersionMgr::UpdateNextVersion() {
         LoadPreload();
         Logger::LogWarning("VersionMgr:UpdateNextVersion() 热更资源下载完成 nextVersion:" +
                            std::to_string(nextVersion));
-        if (const auto& fn = GetServices().submitExtraData) fn("{}", 7);
+        SubmitExtraData("{}", 7);
         PostToLua("msgtolua::MSG_update::end::" + _newShowVersion);
         return;
     }
@@ -796,7 +859,7 @@ void VersionMgr::UpdateNextVersion() {
 
 void VersionMgr::LoadUpdate() {
     Logger::LogWarning("LoadUpdate() 开始更新资源 _localVer:" + std::to_string(_localVer));
-    if (const auto& fn = GetServices().submitExtraData) fn("{}", 6);
+    SubmitExtraData("{}", 6);
     PostToLua("msgtolua::MSG_update::end::" + std::to_string(_localVer));
     state(UpdateState::load);
     // The patch downloader is made and started here once it exists; Step then drives it.
@@ -868,9 +931,8 @@ void VersionMgr::SetLoadedRecord(const std::string& key, const std::string& valu
 }
 
 void VersionMgr::CheckIsLoadAppBreakUpk() {
-    const auto& s = GetServices();
     const bool lacksKey = GetLoadedRecord().count(AssetConst::isLoadedAppBreakKey) == 0;
-    const bool due = lacksKey && s.isLoadAppBreakUpk && s.isLoadAppBreakUpk();
+    const bool due = lacksKey && IsLoadAppBreakUpk();
     Logger::LogWarning("{0} ===== {1} : {2}", "CheckIsLoadAppBreakUpk isToLoad (false is loaded)",
                        AssetConst::isLoadedAppBreakKey, lacksKey);
     if (!due) {
@@ -981,11 +1043,11 @@ void VersionMgr::Preload() {
     ++_preloadInde;
     if (_preloadInde < _preloadCount) return;
 
-    if (s.submitExtraData) s.submitExtraData(PRELOAD_DONE_DATA, 20);
+    SubmitExtraData(PRELOAD_DONE_DATA, 20);
     PostToLua("msgtolua::MSG_preload::end");
     _comFiles.reset();
     Done();
-    if (s.usePCAssets && s.usePCAssets()) {
+    if (UsePCAssets()) {
         AfterDone();
         state(UpdateState::preDownload);
         // The predownloader clears the flag when its list is done; until it exists there is
