@@ -132,7 +132,8 @@ TEST_F(StatusCheck, OverrideFilesInTheCacheWinOverTheRow) {
     EXPECT_EQ(VersionMgr::sourcesUpdateURL(), nginx.Url("/packs"));
     Start(true);
     ASSERT_TRUE(PumpUntil([&] { return completions == 1; }));
-    EXPECT_NE(nginx.AccessLog().find("GET /moved/and/versionData.txt HTTP/1.1 200"), std::string::npos);
+    EXPECT_NE(nginx.AccessLog().find("GET /moved/and/versionData.txt HTTP/1.1 200"),
+              std::string::npos);
 }
 
 TEST_F(StatusCheck, StatusReplyMayRepointToHttpButNotToOtherSchemes) {

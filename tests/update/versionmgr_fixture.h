@@ -67,9 +67,7 @@ protected:
                              progress.push_back(std::to_string(c) + "/" + std::to_string(t));
                          },
                          [this](State s) { states.push_back(s); },
-                         [this](Kind k, const std::string& text) {
-                             errors.emplace_back(k, text);
-                         },
+                         [this](Kind k, const std::string& text) { errors.emplace_back(k, text); },
                          useUpdate, checked, app);
     }
 

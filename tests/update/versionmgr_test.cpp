@@ -138,8 +138,7 @@ TEST_F(VersionMgrFixture, PreloadReportsEachEntryAndPostsStartAndEnd) {
     EXPECT_EQ(progress, (std::vector<std::string>{"0/3", "1/3", "2/3"}));
     EXPECT_EQ(messages, (std::vector<std::string>{"msgtolua::MSG_preload::start",
                                                   "msgtolua::MSG_preload::end"}));
-    EXPECT_EQ(extraData,
-              std::vector<std::string>{"20:{\"msg\":\"1\", \"loadType\":\"1\"}"});
+    EXPECT_EQ(extraData, std::vector<std::string>{"20:{\"msg\":\"1\", \"loadType\":\"1\"}"});
     EXPECT_EQ(mgr->state(), State::done);
     Frame();
     EXPECT_EQ(completions, 1);
