@@ -100,7 +100,8 @@ void Component::StopRoutine(const RoutineHandle& routine) {
     const auto& state = routine.State();
     if (!state || state->finished || state->host.Get() != this) return;
     state->stopRequested = true;
-    if (!state->running) Player::Current()->ResumeRoutine(state);  // finishes it without running
+    Player* player = Player::Current();
+    if (!state->running && player) player->ResumeRoutine(state);  // finishes it without running
 }
 
 void Component::StopAllRoutines() {

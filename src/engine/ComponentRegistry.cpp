@@ -15,6 +15,12 @@ std::map<std::string, std::unique_ptr<ComponentRegistry::ClassInfo>, std::less<>
     return c;
 }
 
+// The latest registration of each C++ type, for type-to-name lookups.
+std::map<std::type_index, ComponentRegistry::ClassInfo*>& ByType() {
+    static std::map<std::type_index, ComponentRegistry::ClassInfo*> t;
+    return t;
+}
+
 }  // namespace
 
 const ComponentRegistry::FieldInfo* ComponentRegistry::ClassInfo::FindField(
@@ -31,7 +37,13 @@ ComponentRegistry::ClassInfo* ComponentRegistry::Add(std::string name, std::type
     info->type = type;
     info->factory = std::move(factory);
     ClassInfo* raw = info.get();
-    Classes()[std::move(name)] = std::move(info);
+    auto& classes = Classes();
+    if (auto old = classes.find(name); old != classes.end()) {
+        auto t = ByType().find(old->second->type);
+        if (t != ByType().end() && t->second == old->second.get()) ByType().erase(t);
+    }
+    classes[std::move(name)] = std::move(info);
+    ByType()[type] = raw;
     return raw;
 }
 
@@ -42,9 +54,8 @@ const ComponentRegistry::ClassInfo* ComponentRegistry::Find(std::string_view nam
 }
 
 const ComponentRegistry::ClassInfo* ComponentRegistry::Find(std::type_index type) {
-    for (auto& [name, info] : Classes())
-        if (info->type == type) return info.get();
-    return nullptr;
+    auto it = ByType().find(type);
+    return it == ByType().end() ? nullptr : it->second;
 }
 
 std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) {

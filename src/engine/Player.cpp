@@ -90,10 +90,14 @@ void Player::ForEachLiveComponent(F&& fn) {
 }
 
 bool Player::Step(float deltaSeconds) {
+    return RunFrame(deltaSeconds, deltaSeconds);
+}
+
+bool Player::RunFrame(float deltaSeconds, double realSeconds) {
     KILN_ASSERT_MAIN_THREAD();
     if (m_shutDown) return false;
     m_inFrame = true;
-    Time::BeginFrame(deltaSeconds);
+    Time::BeginFrame(deltaSeconds, realSeconds);
     Input::BeginFrame();
     MainThreadDispatcher::RunPending();
     Log::Flush();
@@ -151,11 +155,11 @@ int Player::Run(RunLimits limits) {
         int fps = Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : 60;
         auto frameStart = Clock::now();
         // The first frame has a nominal delta; later ones measure, capped at a third of a second.
-        float dt = frames == 0 ? 1.0f / static_cast<float>(fps)
-                               : std::chrono::duration<float>(frameStart - last).count();
-        dt = std::min(dt, 1.0f / 3.0f);
+        double real =
+            frames == 0 ? 1.0 / fps : std::chrono::duration<double>(frameStart - last).count();
+        float dt = std::min(static_cast<float>(real), 1.0f / 3.0f);
         last = frameStart;
-        if (!Step(dt)) {
+        if (!RunFrame(dt, real)) {
             ++frames;
             break;
         }
@@ -289,6 +293,7 @@ void Player::StopRoutinesOf(const Component* host) {
 
 void Player::ResumeRoutine(const std::shared_ptr<RoutineState>& r) {
     if (r->finished || r->running) return;
+    if (!r->handle) return;
     if (!r->stopRequested && r->host && !r->host->IsBeingDestroyed()) {
         r->running = true;
         r->handle.resume();

@@ -30,6 +30,10 @@ struct PlayerOptions {
 /// The frame driver and owner of every scene object. One `Player` runs at a time; the thread that
 /// makes it is the main thread. Tests step frames with `Step`; the program runs `Run`.
 ///
+/// A new player resets the per-run state (time, input, the dispatcher queue, the scene list, the
+/// quit request, the paths); process-wide facts (platform, screen, layers, log hooks, the
+/// component registry) stay as they are.
+///
 /// One frame: posted functions run, queued log lines are delivered, `Start` runs for components
 /// that have not started, fixed steps (`FixedUpdate`) run for the scaled time that has passed,
 /// `Update`, then routines waiting on frames, times, predicates and operations, `LateUpdate`,
@@ -54,7 +58,8 @@ public:
         double seconds = -1;  ///< stop after this much real time (-1: no limit)
     };
     /// Runs frames in real time at the target frame rate (60 when it is -1) until quit or a
-    /// limit, then runs the quit sequence. Returns the number of frames run.
+    /// limit, then runs the quit sequence. Frame deltas are the measured time, capped at a third
+    /// of a second (real time is not capped). Returns the number of frames run.
     int Run(RunLimits limits);
 
     /// The quit sequence, once: `OnApplicationQuit` to every component, then destruction of every
@@ -96,6 +101,7 @@ public:
                       const std::function<void()>& fn);
 
 private:
+    bool RunFrame(float deltaSeconds, double realSeconds);
     enum class RoutinePass { Frame, EndOfFrame };
     void RunRoutines(RoutinePass pass);
     void RunDueDestroys();

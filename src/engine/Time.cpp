@@ -54,13 +54,13 @@ void Time::Reset() {
     g_time = State{};
 }
 
-void Time::BeginFrame(float unscaledDelta) {
+void Time::BeginFrame(float unscaledDelta, double realDelta) {
     unscaledDelta = std::max(0.0f, unscaledDelta);
     g_time.unscaledDelta = unscaledDelta;
     g_time.delta = unscaledDelta * g_time.scale;
     g_time.time += g_time.delta;
     g_time.unscaledTime += unscaledDelta;
-    g_time.realtime += unscaledDelta;
+    g_time.realtime += std::max(0.0, realDelta);
     ++g_time.frameCount;
 }
 

@@ -27,7 +27,7 @@ public:
 private:
     friend class Player;
     static void Reset();
-    static void BeginFrame(float unscaledDelta);
+    static void BeginFrame(float unscaledDelta, double realDelta);
     static void SetInFixedStep(bool inFixedStep);
 };
 

@@ -41,8 +41,18 @@ Routine Waiting(std::function<RoutineAwaiter()> makeWait, int* resumedAt) {
     *resumedAt = Time::FrameCount();
 }
 
+// An operation made elsewhere: no common base, just the two members.
+struct FakeRequest {
+    bool done = false;
+    bool IsDone() const { return done; }
+    float GetProgress() const { return done ? 1.0f : 0.5f; }
+};
+static_assert(AsyncOperationLike<FakeRequest>);
+static_assert(AsyncOperationLike<RoutineHandle>);
+
 TEST_F(RoutineTest, EachWaitResumesInTheExpectedFrame) {
     auto op = std::make_shared<AsyncOperation>();
+    FakeRequest request;  // waited on by reference
     int counter = 0;
     std::vector<WaitCase> cases = {
         {"next frame", [] { return NextFrame(); }, 1},
@@ -50,13 +60,15 @@ TEST_F(RoutineTest, EachWaitResumesInTheExpectedFrame) {
         {"real seconds", [] { return WaitForSecondsRealtime(0.25); }, 3},
         {"end of frame", [] { return WaitForEndOfFrame(); }, 1},
         {"predicate", [&counter] { return WaitUntil([&counter] { return counter >= 2; }); }, 2},
-        {"operation", [op] { return WaitFor(op); }, 5},
+        {"shared operation", [op] { return WaitFor(op); }, 5},
+        {"operation by reference", [&request] { return WaitFor(request); }, 3},
     };
     std::vector<int> resumed(cases.size(), -1);
     for (size_t i = 0; i < cases.size(); ++i)
         host->StartRoutine(Waiting(cases[i].makeWait, &resumed[i]));
     for (int frame = 1; frame <= 6; ++frame) {
         if (frame == 5) op->SetDone();
+        if (frame == 3) request.done = true;
         counter = frame;
         player.Step(0.1f);
     }
