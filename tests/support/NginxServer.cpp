@@ -190,6 +190,8 @@ void NginxServer::WriteConfig() const {
     conf += "    server_name localhost;\n";
     conf += "    root " + dir + "/www;\n";
     conf += "    location = /redirect { return 302 /hello.txt; }\n";
+    // Files below /post/ answer a POST like a GET (for clients that post a query to a file).
+    conf += "    location /post/ { error_page 405 =200 $uri; }\n";
     conf += "  }\n}\n";
     WriteText(m_dir.File("nginx.conf"), conf);
 }

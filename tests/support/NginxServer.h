@@ -23,7 +23,8 @@ namespace kiln::test {
 // second port. CaFile() is the CA certificate clients must trust.
 //
 // nginx answers ranged GETs (206, Content-Range, 416), HEAD with Content-Length, keeps
-// connections alive, and "/redirect" answers 302 to "/hello.txt". It does not echo POST bodies:
+// connections alive, and "/redirect" answers 302 to "/hello.txt". Files below "/post/" answer a
+// POST with their content, as a GET. It does not echo POST bodies:
 // use FaultServer's "/echo" for that.
 //
 //   NginxServer nginx(true);

@@ -1,0 +1,291 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/IClear.h"
+#include "core/PlatformData.h"
+#include "update/EDeliverServerStatus.h"
+#include "update/GameBuildConfig.h"
+#include "update/IInit.h"
+#include "update/IStep.h"
+#include "update/VersionData.h"
+
+namespace kiln::engine {
+class WebRequest;
+}
+
+namespace Core {
+
+// The hot update: one stepped state machine that brings the installed content up to date before
+// the scripts start. Its owner calls Init once, StartUpdate with the callbacks, and Step once per
+// frame on the main thread; every transition happens inside Step, inside an operation that
+// StartUpdate or a callback answer starts, or inside an operation the scripts call.
+//
+// The road: ask the game's web host for the delivery status; with Check go to the preload (or the
+// first-run unpacking) and finish; with Normal fetch the version text from the update server,
+// offer an application update or hand the patch answer to the front end, then preload and
+// finish. Web requests are polled in Step, never awaited; their time-outs run on the engine's
+// real-time clock (Time::RealtimeSinceStartup).
+//
+// What the machine needs of the configuration, the SDK front end, the bundle loader and the
+// engine core comes through Services, so that each can be replaced in tests.
+class VersionMgr : public IStep, public IInit, public IClear {
+public:
+    enum class UpdateState : std::int32_t {
+        none = 1,
+        check = 2,
+        load = 3,
+        code = 4,
+        done = 5,
+        error = 6,
+        preload = 7,
+        wait = 8,
+        deCodeApp = 9,
+        loadAppSplit = 10,
+        deCodeAppSplit = 11,
+        checkServerDeliver = 12,
+        preDownload = 13,
+        loadAppBreakUpk = 14,
+    };
+    enum class ErrorType : std::int32_t { net = 1, io = 2, other = 3 };
+
+    using StateCallback = std::function<void(UpdateState)>;
+    using ProcessCallback = std::function<void(std::int32_t current, std::int32_t total)>;
+    using SplitCallback = std::function<void(std::int32_t)>;
+    using CompleteCallback = std::function<void()>;
+    using ErrorCallback = std::function<void(ErrorType, const std::string&)>;
+    using BoolCallback = std::function<void(bool)>;
+
+    // The neighbours of the update. Unset entries fall back to neutral answers (no row override,
+    // no bridge answers, no packaged assets, nothing posted).
+    struct Services {
+        // The selected platform row (the configuration's). Unset: a row of the machine's own.
+        std::function<PlatformData*()> platformData;
+        // The game's web host (the configuration's host text). Unset: the row's host().
+        std::function<std::string()> host;
+        std::function<bool()> usePCAssets;        // editions that run from PC assets
+        std::function<bool()> isLoadAppBreakUpk;  // the edition asks for the break pack
+        // SDK front end: the message dispatcher, extra data for the channel bridge, the
+        // sub-channel id, and the bridge's address and SDK answers.
+        std::function<void(const std::string&)> onMessage;
+        std::function<void(const std::string&, int)> submitExtraData;
+        std::function<int()> subChannelId;
+        std::function<std::string()> bridgeWebUrl;
+        std::function<std::string()> bridgeVersionUrl;
+        std::function<int()> bridgeUseSdk;
+        // A packaged text asset by name; none when the package lacks it.
+        std::function<std::optional<std::string>(const std::string&)> loadTextAsset;
+        // Engine core: where the scripts read the server's version text.
+        std::function<void(const std::string&)> setRemoteVersionData;
+        // Update front end: an in-game re-check runs, and its end.
+        std::function<bool()> isReUpdate;
+        std::function<void()> reUpdateCallBack;
+        // Bundle loader and resource facade: the update switch, the shader warm-up and the
+        // synchronous load of one preload entry (kept under its reference count).
+        std::function<void(bool)> setUseUpdate;
+        std::function<void()> warmupShader;
+        std::function<void(const std::string&)> preloadAsset;
+    };
+
+    // Preference keys (raw, without the shell's key prefix).
+    static constexpr const char* LOCAL_SHOW_VERSION_KEY = "LOCAL_SHOW_VERSION";
+    static constexpr const char* LOCAL_APP_DECODE_FLG = "LOCAL_APP_DECODE_FLG";
+    static constexpr const char* LOCAL_APP_SPLIT_FLG = "LOCAL_APP_SPLIT_FLG";
+    static constexpr const char* LOCAL_APP_SPLIT_SCENE_FLG = "LOCAL_APP_SPLIT_SCENE_FLG";
+    // Sent with SubmitExtraData(type 20) when the preload list is loaded.
+    static constexpr const char* PRELOAD_DONE_DATA = "{\"msg\":\"1\", \"loadType\":\"1\"}";
+
+    VersionMgr();
+    ~VersionMgr() override;
+    VersionMgr(const VersionMgr&) = delete;
+    VersionMgr& operator=(const VersionMgr&) = delete;
+
+    // The one instance the shell uses.
+    static VersionMgr* instance();
+
+    static void SetServices(Services services);
+    static const Services& GetServices();
+
+    // --- callbacks (settable by the scripts) ---
+    StateCallback onState;
+    ProcessCallback onProcess;
+    SplitCallback onSplitComplete;
+    CompleteCallback onComplete;
+    ErrorCallback onError;
+    BoolCallback onCheckedUpdate;
+    BoolCallback onAppUpdate;
+
+    // --- fields, in declaration order ---
+    std::int32_t curSplit = 1;
+    std::int32_t curReadSleep = 0;
+    std::int32_t errorCount = 0;
+    bool isForceLoadSet = false;
+    std::int32_t splitLoadMulNum = 1;
+    std::int32_t loadBuffSize = 4096;
+    std::string stringFormat2 = "{0}{1}";
+    std::string stringFormat3 = "{0}{1}{2}";
+    std::string stringFormat4 = "{0}{1}{2}{3}";
+    std::string stringFormat5 = "{0}{1}{2}{3}{4}";
+    std::string stringFormat6 = "{0}{1}{2}{3}{4}{5}";
+    std::optional<std::vector<std::pair<std::string, std::string>>> streamingFileSizes;
+    std::optional<std::vector<std::pair<std::string, std::string>>> streamingFileSizesEx;
+    std::optional<std::vector<std::string>> streamingFiles;
+    std::optional<std::vector<std::string>> streamingFilesEx;
+    std::optional<std::vector<std::string>> appSplitFilesList;
+    bool clearCacheFlg = false;
+    std::vector<std::string> _updateVersion;
+    std::vector<std::string> _newVersion;
+    std::int32_t _localAppVer = -1;
+    std::int32_t _localVer = -1;
+    std::atomic<std::int32_t> _fileSize{1};
+    std::atomic<std::int32_t> _processSize{0};
+    std::atomic<bool> _processChange{false};
+    std::atomic<bool> _codeDone{false};
+    std::optional<std::vector<std::string>> _comFiles;
+    std::int32_t _preloadCount = 0;
+    std::int32_t _preloadInde = 0;
+    std::optional<VersionData> installVD;
+    std::optional<VersionData> serverVD;
+    std::string _currentShowVersion;
+    std::string _newShowVersion;
+    std::int64_t _updateSize = 0;
+    bool _updateToLast = false;
+    std::int32_t nextVersion = -1;
+    bool appSplitLoaded = false;
+    double timeOutTime = 0;
+    CompleteCallback preLoaded;
+    std::optional<Assets::Scripts::Help::GameBuildConfig> gbc;
+    double decodeapptime = 0;
+    std::atomic<bool> _preDownLoad{false};
+    std::atomic<bool> _appDecodeDone{false};
+    bool _loadedBreakAppUpk = false;
+    bool _encodedBreakAppUpk = false;
+
+    // --- static members ---
+    static std::int32_t SPLIT_NUM;
+    static bool IsReadStreaming;
+    static std::string serverHotUpdate;
+    static const std::string& sourcesUpdateURL();
+    static void sourcesUpdateURL(const std::string& url);
+    static const std::string& versionFileURL();
+    static void versionFileURL(const std::string& url);
+
+    // --- state ---
+    UpdateState state() const { return _state; }
+    // Enters `s`; onState hears of it when it differs from the state before.
+    void state(UpdateState s);
+    EDeliverServerStatus deliverStatus() const { return _isDeliverServer; }
+
+    // --- the machine ---
+    void Init() override;
+    void StartUpdate(CompleteCallback complete, ProcessCallback process, StateCallback stateCb,
+                     ErrorCallback error, bool useUpdate, BoolCallback checkedUpdate,
+                     BoolCallback appUpdate);
+    void Step() override;
+    void Done();
+    void AfterDone();
+    void OnError(ErrorType type, const std::string& text, bool clear);
+    void OnError(ErrorType type, const std::string& text);
+    void OnError(const std::string& text);
+    void Clear() override;
+    void InitGameBuildConfig();
+    void InitSDK() {}
+    void InitCache() {}
+    std::string GetSDKValueByKey(const std::string& key, const std::string& defaultValue);
+
+    // --- status query and version check ---
+    void InitVerAndSources();
+    static std::string FormatUrl(const std::string& format, const std::vector<std::string>& args);
+    void _CheckServerDeliver();
+    void _CheckServerDeliverState();
+    static std::string GetRandomString(int length);
+    void AfterCheckDeliverState();
+    int GetDeliverState() const { return static_cast<int>(_isDeliverServer); }
+    void GetUpdateVersion();
+    void VersionHandler();
+    void CalcUpdate();
+    void CheckUpdate();
+    std::int64_t GetUpdateTotal() const { return _updateSize; }
+    std::string GetVersionTime();
+    // The status query's form value (Base64 of the wrapped JSON object text).
+    std::string BuildDeliverForm();
+    // Whether a server reply may re-point an update address to `url`: an http or https address
+    // without control characters or blanks.
+    static bool IsAcceptableUpdateUrl(const std::string& url);
+
+    // --- addresses and cache paths ---
+    std::string remoteVersionURL() const;
+    std::string remoteUPKURL() const;
+    std::string localUPKURL() const;
+    std::string remoteBigUPKURL() const;
+    std::string localBigUPKURL() const;
+    std::string remoteBreakAppUpkURL() const;
+    std::string localBreakAppUpkURL() const;
+    std::string remoteAppSplitURL() const;
+    std::string localAppSplitURL() const;
+    std::string appUpdateURL() const;
+    std::string localVersionPath() const;
+    std::int32_t localUpdateVer() const { return _localVer; }
+
+    // --- patch chain (least forms; the patch downloader and unpacking come later) ---
+    void InitLocalVer();
+    void UpdateNextVersion();
+    void LoadUpdate();
+    void CodeHandler();
+    std::string GetShowVersion();
+    void SaveShowVersion();
+    std::string GetShowNewVersion() const { return _newShowVersion; }
+    void SetProgressPercent(std::int32_t processSize, std::int32_t fileSize);
+    void AppSplitError(const std::optional<std::string>& text);
+    std::optional<std::string> PendingError() const;
+
+    // --- break pack and split packs (least forms) ---
+    static std::map<std::string, std::string> GetLoadedRecord();
+    static void SetLoadedRecord(const std::string& key, const std::string& value);
+    void CheckIsLoadAppBreakUpk();
+    void LoadedBreakAppFileUpk();
+    void InitAppSplitLoaded();
+    void AppSplitLoading();
+    void AppSplitComplete();
+    void StartLoadSplit(std::int32_t i);
+
+    // --- first run, file lists and preload ---
+    bool CheckAppDecode();
+    void StartDecodeApp();
+    void InitAppFiles();
+    void InitAppFilesEx();
+    void InitAppFilesSplitList();
+    void LoadPreload();
+    void Preload();
+
+    // Posts a milestone text for the scripts through the SDK front end's dispatcher; from a
+    // background thread it is handed to the main thread first.
+    static void PostToLua(const std::string& text);
+
+private:
+    PlatformData& Row() const;
+    std::string Host() const;
+    static std::string StatusName(EDeliverServerStatus status);
+    static std::string ErrorName(ErrorType type);
+    void ReleaseRequest();
+    void NotifyProcess(std::int32_t current, std::int32_t total);
+
+    UpdateState _state = UpdateState::none;
+    EDeliverServerStatus _isDeliverServer = EDeliverServerStatus::EDeliverServerStatus_UnInit;
+    bool _useUpdate = false;
+    std::shared_ptr<kiln::engine::WebRequest> _www;
+    mutable std::mutex _errorMutex;
+    std::optional<std::string> _error;
+    mutable PlatformData _ownRow;
+};
+
+}  // namespace Core
