@@ -4,8 +4,8 @@
 
 namespace Core {
 
-// Runtime platform codes as the scripts see them through Util.GetPlatForm(). The Linux
-// player has no code of its own in the engine's list, so it uses 13.
+// Runtime platform codes as the scripts see them through Util.GetPlatForm(). They are the
+// engine layer's codes (kiln::engine::RuntimePlatform), the Linux player's 100 included.
 enum class RuntimePlatform : int {
     OSXEditor = 0,
     OSXPlayer = 1,
@@ -13,7 +13,7 @@ enum class RuntimePlatform : int {
     WindowsEditor = 7,
     IPhonePlayer = 8,
     Android = 11,
-    LinuxPlayer = 13,
+    LinuxPlayer = 100,
 };
 
 // The application folders the engine reports, held in one place so that the services that

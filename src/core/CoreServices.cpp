@@ -33,6 +33,14 @@ namespace {
 
 namespace eng = kiln::engine;
 
+// The scripts see the engine's own codes; both lists must agree.
+static_assert(static_cast<int>(RuntimePlatform::LinuxPlayer) ==
+              static_cast<int>(eng::RuntimePlatform::LinuxPlayer));
+static_assert(static_cast<int>(RuntimePlatform::WindowsEditor) ==
+              static_cast<int>(eng::RuntimePlatform::WindowsEditor));
+static_assert(static_cast<int>(RuntimePlatform::Android) ==
+              static_cast<int>(eng::RuntimePlatform::Android));
+
 RuntimePlatform CorePlatform(eng::RuntimePlatform p) {
     switch (p) {
         case eng::RuntimePlatform::MacEditor:

@@ -260,7 +260,7 @@ TEST_F(UtilPaths, ApplePlatforms) {
         Use(platform);
         EXPECT_EQ(apple, Util::isApplePlatform()) << static_cast<int>(platform);
     }
-    EXPECT_EQ(13, static_cast<int>(RuntimePlatform::LinuxPlayer));
+    EXPECT_EQ(100, static_cast<int>(RuntimePlatform::LinuxPlayer));
 }
 
 TEST_F(UtilPaths, LuaPathOfModuleNames) {

@@ -105,7 +105,7 @@ TEST_F(CoreLuaTest, UtilPreferencesAndCodecs) {
         assert(Util.Decode(Util.Encode("text")) == "text")
         assert(Util.md5("abc") == "900150983cd24fb0d6963f7d28e17f72")
         assert(Util.Int(2.5) == 2)
-        assert(Util.GetPlatForm() == 13)
+        assert(Util.GetPlatForm() == 100)
     )");
     EXPECT_EQ(player->GetPreferences().GetString("MUNE__fromLua"), "v1");
 }
