@@ -9,7 +9,6 @@
 #include "assets/Resourcer.h"
 #include "assets/UpdateQueries.h"
 #include "core/FileTool.h"
-#include "core/GameConfig.h"
 #include "core/Logger.h"
 #include "core/ObjectPool.h"
 #include "core/Threader.h"
@@ -67,16 +66,6 @@ bool SafeRelativePath(const std::string& path) {
 bool IsKept(const std::string& path) {
     const auto& keep = AssetConst::stayMemery;
     return std::find(keep.begin(), keep.end(), path) != keep.end();
-}
-
-bool ChangeBundleNames() {
-    GameConfig* config = GameConfig::instance();
-    return config && config->isChangeBundlePathAndName;
-}
-
-bool RandomBundleNames() {
-    GameConfig* config = GameConfig::instance();
-    return config && config->isRandomBundelFilePathAndName;
 }
 
 std::string Flattened(std::string path) {
@@ -168,8 +157,8 @@ std::string AssetMgr::InstalledFile(const std::string& path) const {
     const std::string& base = AssetConst::localStreamURI;
     const std::string ext = AssetConst::BUNDLE_EXTENSION;
     std::string file = base + path + ext;
-    if (ChangeBundleNames()) file = base + Flattened(path) + ext;
-    if (RandomBundleNames() && !FileExists(file)) {
+    if (UpdateQueries::ChangeBundleNames()) file = base + Flattened(path) + ext;
+    if (UpdateQueries::RandomBundleNames() && !FileExists(file)) {
         const std::string random = UpdateQueries::RandomPathByPath(path);
         if (!random.empty()) file = base + random + ext;
     }
@@ -276,7 +265,7 @@ std::string AssetMgr::AsyncUrl(const std::string& path, std::string& errorText) 
                 base = AssetConst::www_localStreamURI;
                 name = relative.substr(0, relative.size() - ext.size());
             } else {
-                std::string web = GameConfig::instance() ? GameConfig::instance()->webUrl() : "";
+                std::string web = UpdateQueries::HostWebUrl();
                 base = web + "/and//aysncres/";
             }
             errorText = "AssetMgr:GetAssetAsync()" + base +

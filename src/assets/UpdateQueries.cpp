@@ -1,5 +1,6 @@
 #include "assets/UpdateQueries.h"
 
+#include "core/GameConfig.h"
 #include "platform/SDKHelper.h"
 #include "platform/SDKParent.h"
 
@@ -28,12 +29,35 @@ std::string UpdateQueries::RandomPathByPath(const std::string& path) {
 }
 
 std::string UpdateQueries::SplitFolder(int splitNum) {
+    if (GetSplitFolder) return GetSplitFolder(splitNum);
     SDKHelper* helper = SDKHelper::instance();
     if (!helper || !helper->sdkParent) return std::string();
     return helper->sdkParent->getAbsoluteAssetPathBySplitNum(splitNum);
 }
 
+bool UpdateQueries::ChangeBundleNames() {
+    if (IsChangeBundlePathAndName) return IsChangeBundlePathAndName();
+    GameConfig* config = GameConfig::instance();
+    return config && config->isChangeBundlePathAndName;
+}
+
+bool UpdateQueries::RandomBundleNames() {
+    if (IsRandomBundelFilePathAndName) return IsRandomBundelFilePathAndName();
+    GameConfig* config = GameConfig::instance();
+    return config && config->isRandomBundelFilePathAndName;
+}
+
+std::string UpdateQueries::HostWebUrl() {
+    if (WebUrl) return WebUrl();
+    GameConfig* config = GameConfig::instance();
+    return config ? config->webUrl() : std::string();
+}
+
 void UpdateQueries::Reset() {
+    GetSplitFolder = nullptr;
+    IsChangeBundlePathAndName = nullptr;
+    IsRandomBundelFilePathAndName = nullptr;
+    WebUrl = nullptr;
     GetUpdateAssets = nullptr;
     GetUpdateAssetsPath = nullptr;
     GetSplitNumByName = nullptr;

@@ -33,6 +33,13 @@ public:
     // The installed file name of a path in an edition with random bundle names ("" when none).
     static inline std::function<std::string(const std::string& path)> GetRandomPathByPath;
 
+    // The folder of split pack n (default: the channel bridge's asset-pack folder).
+    static inline std::function<std::string(int splitNum)> GetSplitFolder;
+    // The configuration's bundle-name switches and web host (default: GameConfig's).
+    static inline std::function<bool()> IsChangeBundlePathAndName;
+    static inline std::function<bool()> IsRandomBundelFilePathAndName;
+    static inline std::function<std::string()> WebUrl;
+
     // Each query with its default answer when none is installed.
     static kiln::engine::AssetBundle* UpdateAssets(const std::string& path);
     static std::string UpdateAssetsPath(const std::string& path);
@@ -43,6 +50,9 @@ public:
     static std::string RandomPathByPath(const std::string& path);
     // The folder of a split pack as the platform's asset-pack delivery reports it.
     static std::string SplitFolder(int splitNum);
+    static bool ChangeBundleNames();
+    static bool RandomBundleNames();
+    static std::string HostWebUrl();
 
     // Forgets every installed answer.
     static void Reset();
