@@ -24,7 +24,7 @@ struct State {
     std::string folder;  // the resources folder the bundle below was opened for
     bool bundleTried = false;
     std::shared_ptr<const BundleReader> bundle;
-    // (kind or none for "any kind", folded path) -> the loaded asset
+    // (kind, folded path) -> the loaded asset
     std::map<std::pair<int, std::string>, Handle<Asset>> cache;
     int unloadUnusedCount = 0;
 };
@@ -137,28 +137,33 @@ Asset* LoadResource(const std::string& path, std::optional<AssetKind> kind) {
     if (kind == AssetKind::Scene) return nullptr;
     const BundleReader* bundle = ResourcesBundle();
     State& s = Get();
-    auto key = std::make_pair(kind ? static_cast<int>(*kind) : 0, BundleNames::Fold(path));
-    auto cached = s.cache.find(key);
-    if (cached != s.cache.end() && cached->second) return cached->second.Get();
+    const std::string folded = BundleNames::Fold(path);
+    auto cachedOf = [&s, &folded](AssetKind k) -> Asset* {
+        auto it = s.cache.find(std::make_pair(static_cast<int>(k), folded));
+        return it == s.cache.end() ? nullptr : it->second.Get();
+    };
 
     std::unique_ptr<Asset> made;
-    if (bundle) {
-        const BundleEntry* entry = kind ? bundle->FindAsset(path, *kind) : bundle->FindAsset(path);
-        if (entry && entry->kind != AssetKind::Scene) {
-            std::string error;
-            made = Asset::Read(*bundle, *entry, error);
-            if (!made) {
-                Log::Error("Resources:Load() \"" + path + "\": " + error);
-                return nullptr;
-            }
+    const BundleEntry* entry = nullptr;
+    if (bundle) entry = kind ? bundle->FindAsset(path, *kind) : bundle->FindAsset(path);
+    if (entry && entry->kind != AssetKind::Scene) {
+        if (Asset* cached = cachedOf(entry->kind)) return cached;
+        std::string error;
+        made = Asset::Read(*bundle, *entry, error);
+        if (!made) {
+            Log::Error("Resources:Load() \"" + path + "\": " + error);
+            return nullptr;
         }
+    } else {
+        // Plain files: images before texts, as the lookup below goes.
+        for (AssetKind k : {AssetKind::Texture2D, AssetKind::Text})
+            if (!kind || *kind == k)
+                if (Asset* cached = cachedOf(k)) return cached;
+        made = LoadPlainFile(path, kind);
     }
-    if (!made) made = LoadPlainFile(path, kind);
     if (!made) return nullptr;
     Asset* asset = Asset::Adopt(std::move(made));
-    s.cache[key] = Handle<Asset>(asset);
-    // A load of any kind and a load of the asset's own kind give the same object.
-    s.cache[std::make_pair(static_cast<int>(asset->Kind()), key.second)] = Handle<Asset>(asset);
+    s.cache[std::make_pair(static_cast<int>(asset->Kind()), folded)] = Handle<Asset>(asset);
     return asset;
 }
 }  // namespace
