@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include <concepts>
+#include <exception>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -66,6 +67,21 @@ int Finish(lua_State* L, F&& call) {
     }
 }
 
+// Compile-time form of the argument test of one parameter.
+template <class A>
+bool ArgFits(lua_State* L, int index) {
+    const ParamType p = ArgStack<A>::Param();
+    const int t = lua_type(L, index);
+    if (!((p.Mask() >> t) & 1u)) return false;
+    return !p.NeedsFullTest(t) || Binder::Matches(L, index, p);
+}
+
+template <class... A, size_t... I>
+bool ArgsFit(lua_State* L, int first, std::index_sequence<I...>) {
+    if (lua_gettop(L) != first - 1 + static_cast<int>(sizeof...(A))) return false;
+    return (ArgFits<A>(L, first + static_cast<int>(I)) && ...);
+}
+
 template <class F>
 struct FnTraits;
 
@@ -75,6 +91,10 @@ struct FnTraits<R (*)(A...)> {
     using Result = R;
     static std::vector<ParamType> Params() { return {ArgStack<A>::Param()...}; }
     static constexpr bool kVariadic = LastIsVariadic<A...>();
+    template <class T>
+    static bool Fit(lua_State* L) {
+        return ArgsFit<A...>(L, 1, std::index_sequence_for<A...>{});
+    }
     template <class T, size_t... I>
     static int Call(lua_State* L, R (*f)(A...), void*, std::index_sequence<I...>) {
         return Finish<R>(L, [&]() -> R { return f(ArgStack<A>::Get(L, int(I) + 1)...); });
@@ -98,6 +118,10 @@ struct MemberFnTraits {
     using Result = R;
     static std::vector<ParamType> Params() { return {ArgStack<A>::Param()...}; }
     static constexpr bool kVariadic = LastIsVariadic<A...>();
+    template <class T>
+    static bool Fit(lua_State* L) {
+        return ArgsFit<T*, A...>(L, 1, std::index_sequence_for<T*, A...>{});
+    }
     template <class T, size_t... I>
     static int Call(lua_State* L, M f, void* object, std::index_sequence<I...>) {
         C* self = static_cast<T*>(object);
@@ -122,6 +146,35 @@ struct FnTraits<R (C::*)(A...) const noexcept>
 template <class T, class F>
 int InvokeTarget(lua_State* L, const Overload& o, void* object) {
     return FnTraits<F>::template Invoke<T>(L, o.Load<F>(), object);
+}
+
+// The dispatcher of a member with a single overload: the generic one with the call inlined.
+template <class T, class F>
+int DispatchOne(lua_State* L) {
+    const auto* set = static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
+    const Overload& o = set->overloads.front();
+    bool fits = false;
+    if constexpr (FnTraits<F>::kVariadic)
+        fits = OverloadSet::Fits(L, o);
+    else
+        fits = FnTraits<F>::template Fit<T>(L);
+    if (!fits) Binder::Raise(L, set->errorText);
+    void* object = nullptr;
+    if constexpr (FnTraits<F>::kMember) {
+        object = Binder::ObjectAt(L, 1, o.ownerId);
+        if (!object) Binder::RaiseIndexError(L, set->name);
+    }
+    int results = -1;
+    try {
+        results = FnTraits<F>::template Invoke<T>(L, o.Load<F>(), object);
+    } catch (const std::exception& e) {
+        lua_pushstring(L, e.what());
+    } catch (...) {
+        lua_pushstring(L, "unknown C++ exception");
+    }
+    // Every C++ object of the call is gone here; the message is on the Lua stack.
+    if (results < 0) return lua_error(L);
+    return results;
 }
 
 template <class T, class... A, size_t... I>
@@ -189,6 +242,7 @@ public:
         MemberInfo& m = m_info.Member(name, MemberKind::Method, !Tr::kMember);
         Overload o;
         o.invoke = &detail::InvokeTarget<T, F>;
+        o.direct = &detail::DispatchOne<T, F>;
         o.isStatic = !Tr::kMember;
         o.ownerId = TypeId<T>();
         if (Tr::kMember) o.params.push_back(Stack<T*>::Param());
@@ -301,6 +355,7 @@ public:
 
 private:
     void AddOverload(MemberInfo& m, Overload o, const std::string& errorText) {
+        o.Finish();
         if (!m.overloads) {
             m.overloads = std::make_unique<OverloadSet>();
             m.overloads->name = m.name;
