@@ -32,9 +32,9 @@ namespace {
 
 const char* TypeName(AssetType t) {
     static const char* const names[] = {
-        "def",    "lua",     "cfg",   "font",    "shader",  "appSources", "comUITexture",
-        "comAtla", "comTexture", "common", "uiModule", "scene", "prefab",  "effect",
-        "equ",    "role",    "texture", "sound", "terrain", "anim",       "video"};
+        "def",     "lua",        "cfg",     "font",     "shader",  "appSources", "comUITexture",
+        "comAtla", "comTexture", "common",  "uiModule", "scene",   "prefab",     "effect",
+        "equ",     "role",       "texture", "sound",    "terrain", "anim",       "video"};
     const auto i = static_cast<int>(t);
     return (i >= 0 && i < 21) ? names[i] : "def";
 }
@@ -268,8 +268,8 @@ std::string AssetMgr::AsyncUrl(const std::string& path, std::string& errorText) 
                 std::string web = UpdateQueries::HostWebUrl();
                 base = web + "/and//aysncres/";
             }
-            errorText = "AssetMgr:GetAssetAsync()" + base +
-                        "not found:type={0},path={1},resType={2},";
+            errorText =
+                "AssetMgr:GetAssetAsync()" + base + "not found:type={0},path={1},resType={2},";
         }
     }
     std::string url = base + name + ext;
@@ -280,8 +280,7 @@ std::string AssetMgr::AsyncUrl(const std::string& path, std::string& errorText) 
 
 void AssetMgr::GetAssetAsyncOfKind(const std::string& rawPath, std::optional<AssetKind> kind,
                                    std::function<void(Asset*)> cb,
-                                   std::function<void(float)> progress, bool isPack,
-                                   int32_t uid) {
+                                   std::function<void(float)> progress, bool isPack, int32_t uid) {
     const std::string path = Lower(rawPath);
     if (IsMissing(path)) {
         if (cb) cb(nullptr);
@@ -331,25 +330,25 @@ void AssetMgr::GetAssetAsyncOfKind(const std::string& rawPath, std::optional<Ass
     }
     const size_t index = entry->uids.size();
     std::weak_ptr<LoadInfo> weak = entry;
-    entry->cbs.push_back([this, path, type, kind, cb, uid, index, errorText, weak](
-                             AssetBundle* ab, Asset* obj) {
-        auto self = weak.lock();
-        const bool success = (type == AssetType::scene) ? ab != nullptr : (ab || obj);
-        Asset* result = nullptr;
-        if (success) {
-            if (obj && KindMatches(obj, kind)) result = obj;
-            UpdateAsset(path, ab, result, type);
-        } else {
-            Logger::LogError(Fill(errorText, type, path, kind));
-            AddMissing(path);
-        }
-        const bool cancelled = uid != -1 && self && self->uids[index] != uid;
-        if (!cancelled) {
-            if (cb) cb(result);
-        } else if (success && self) {
-            self->removeCount += 1;
-        }
-    });
+    entry->cbs.push_back(
+        [this, path, type, kind, cb, uid, index, errorText, weak](AssetBundle* ab, Asset* obj) {
+            auto self = weak.lock();
+            const bool success = (type == AssetType::scene) ? ab != nullptr : (ab || obj);
+            Asset* result = nullptr;
+            if (success) {
+                if (obj && KindMatches(obj, kind)) result = obj;
+                UpdateAsset(path, ab, result, type);
+            } else {
+                Logger::LogError(Fill(errorText, type, path, kind));
+                AddMissing(path);
+            }
+            const bool cancelled = uid != -1 && self && self->uids[index] != uid;
+            if (!cancelled) {
+                if (cb) cb(result);
+            } else if (success && self) {
+                self->removeCount += 1;
+            }
+        });
     entry->uids.push_back(uid);
     if (existing == _loadingInfo.end()) {
         if (!entry->noSource) {
@@ -583,18 +582,21 @@ void AssetMgr::StepDeferred() {
         }
         int wait = 255;
         switch (info->type) {
-        case AssetType::lua:
-        case AssetType::cfg:
-        case AssetType::terrain:
-            if (AssetBundle* ab = info->ab.Get()) ab->Unload(true);
-            info->ab = nullptr;
-            _bundleHandleWaits.erase(_bundleHandleWaits.begin() + static_cast<long>(i));
-            continue;
-        case AssetType::scene:
-        case AssetType::texture:
-        case AssetType::sound:
-        case AssetType::anim: wait = 2; break;
-        default: break;
+            case AssetType::lua:
+            case AssetType::cfg:
+            case AssetType::terrain:
+                if (AssetBundle* ab = info->ab.Get()) ab->Unload(true);
+                info->ab = nullptr;
+                _bundleHandleWaits.erase(_bundleHandleWaits.begin() + static_cast<long>(i));
+                continue;
+            case AssetType::scene:
+            case AssetType::texture:
+            case AssetType::sound:
+            case AssetType::anim:
+                wait = 2;
+                break;
+            default:
+                break;
         }
         if (info->createStep >= wait) {
             if (AssetBundle* ab = info->ab.Get()) ab->Unload(false);
@@ -640,15 +642,17 @@ void AssetMgr::LoadUpdateScene(const std::string& level, std::function<void(floa
     _lastBundleLevelGroup = SceneGroupBundle(level);
     std::function<void(float)> groupProgress;
     if (onProgress) groupProgress = [onProgress](float p) { onProgress(p * 0.5f); };
-    GetAssetAsync<Asset>(
-        _lastBundleLevelGroup, AssetType::scene,
-        std::function<void(Asset*)>([this, onProgress, onCompleted](Asset*) {
-            std::function<void(float)> levelProgress;
-            if (onProgress) levelProgress = [onProgress](float p) { onProgress(0.5f + p * 0.5f); };
-            GetAssetAsync<Asset>(_lastBundleLevel, AssetType::scene, onCompleted, levelProgress,
-                                 false, -1);
-        }),
-        groupProgress, false, -1);
+    GetAssetAsync<Asset>(_lastBundleLevelGroup, AssetType::scene,
+                         std::function<void(Asset*)>([this, onProgress, onCompleted](Asset*) {
+                             std::function<void(float)> levelProgress;
+                             if (onProgress)
+                                 levelProgress = [onProgress](float p) {
+                                     onProgress(0.5f + p * 0.5f);
+                                 };
+                             GetAssetAsync<Asset>(_lastBundleLevel, AssetType::scene, onCompleted,
+                                                  levelProgress, false, -1);
+                         }),
+                         groupProgress, false, -1);
 }
 
 void AssetMgr::LoadUpdateSceneEx(const std::string& level, std::function<void(float)>,

@@ -102,8 +102,8 @@ public:
                        int32_t uid = -1) {
         (void)type;
         GetAssetAsyncOfKind(
-            path, KindOf<T>(), cb ? [cb](Asset* a) { cb(static_cast<T*>(a)); }
-                              : std::function<void(Asset*)>(),
+            path, KindOf<T>(),
+            cb ? [cb](Asset* a) { cb(static_cast<T*>(a)); } : std::function<void(Asset*)>(),
             std::move(progress), isPack, uid);
     }
 

@@ -65,16 +65,22 @@ std::string Lower(std::string s) {
     return s;
 }
 
-std::string Join(const std::string& type, const std::string& name) { return type + "/" + name; }
+std::string Join(const std::string& type, const std::string& name) {
+    return type + "/" + name;
+}
 
 void RemoveText(std::string& s, const std::string& part) {
     for (size_t at = s.find(part); at != std::string::npos; at = s.find(part))
         s.erase(at, part.size());
 }
 
-double Now() { return kiln::engine::Time::RealtimeSinceStartup(); }
+double Now() {
+    return kiln::engine::Time::RealtimeSinceStartup();
+}
 
-AssetMgr& Loader() { return *AssetMgr::instance(); }
+AssetMgr& Loader() {
+    return *AssetMgr::instance();
+}
 
 // File name without folders and extension, lower-cased: the key of a script text.
 std::string ScriptKey(const std::string& name) {
@@ -85,8 +91,9 @@ std::string ScriptKey(const std::string& name) {
     return Lower(key);
 }
 
-void Place(kiln::engine::SceneObject* go, kiln::engine::Transform* parent, const Resourcer::Vector3& pos,
-           const Resourcer::Quaternion& rot, const Resourcer::Vector3& scale) {
+void Place(kiln::engine::SceneObject* go, kiln::engine::Transform* parent,
+           const Resourcer::Vector3& pos, const Resourcer::Quaternion& rot,
+           const Resourcer::Vector3& scale) {
     kiln::engine::Transform* t = go->GetTransform();
     t->SetParent(parent, false);
     t->SetLocalPosition(pos);
@@ -193,8 +200,7 @@ kiln::engine::AnimationClip* Resourcer::GetAnim(const std::string& type, const s
     return c;
 }
 
-void Resourcer::GetAnimAsync(const std::string& type, const std::string& name,
-                             const std::string&,
+void Resourcer::GetAnimAsync(const std::string& type, const std::string& name, const std::string&,
                              std::function<void(kiln::engine::AnimationClip*)> cb) {
     GetAsset<kiln::engine::AnimationClip>("animations/" + type + "/animation/" + name,
                                           std::move(cb), -1);
@@ -246,7 +252,9 @@ std::optional<Resourcer::Bytes> Resourcer::GetLua(const std::string& abPath,
     return found->second;
 }
 
-void Resourcer::ClearLuaBytes() { S().luaBytes.reset(); }
+void Resourcer::ClearLuaBytes() {
+    S().luaBytes.reset();
+}
 
 // --- shaders ---------------------------------------------------------------------------------
 
@@ -257,7 +265,9 @@ void Resourcer::WarmupShader() {
     S().warmup = ab->LoadAllAssetsAsync(AssetKind::Shader);
 }
 
-bool Resourcer::ShaderWarmedUp() { return S().shaderDict.has_value(); }
+bool Resourcer::ShaderWarmedUp() {
+    return S().shaderDict.has_value();
+}
 
 kiln::engine::Shader* Resourcer::GetShader(const std::string& path) {
     auto& dict = S().shaderDict;
@@ -316,8 +326,7 @@ Resourcer::SceneObject* Resourcer::Get(const std::string& type, const std::strin
 
 Resourcer::SceneObject* Resourcer::Get(const std::string& type, const std::string& name,
                                        Transform* parent, const Vector3& localPosition,
-                                       const Quaternion& localRotation,
-                                       const Vector3& localScale) {
+                                       const Quaternion& localRotation, const Vector3& localScale) {
     SceneObject* go = _Reuse(type, name);
     if (go) Place(go, parent, localPosition, localRotation, localScale);
     return go;
@@ -438,7 +447,9 @@ void Resourcer::Recycle(Object* go, bool canPool, bool destroy) {
     if (destroy) Object::Destroy(go);
 }
 
-void Resourcer::Recycle(const std::string& path) { Loader().UnLoadAsset(path, true, 1); }
+void Resourcer::Recycle(const std::string& path) {
+    Loader().UnLoadAsset(path, true, 1);
+}
 void Resourcer::Recycle(const std::string& path, int32_t num) {
     Loader().UnLoadAsset(path, true, num);
 }
@@ -505,7 +516,8 @@ Resourcer::Object* Resourcer::GetForPool(const std::string& rawPath) {
         Object* go = list.back().Get();
         list.pop_back();
         if (!go) continue;
-        if (auto* so = dynamic_cast<SceneObject*>(go); so && path.find("gui/") != std::string::npos) {
+        if (auto* so = dynamic_cast<SceneObject*>(go);
+            so && path.find("gui/") != std::string::npos) {
             so->SetActive(false);
             so->SetActive(true);
         }
@@ -579,9 +591,15 @@ void Resourcer::ClearCacheAll() {
     S().cacheUseTimes.clear();
 }
 
-void Resourcer::ClearQueueLoad() { S().queueLoadInfo.clear(); }
-void Resourcer::ClearQueueInstance() { S().queueInstancesInfos.clear(); }
-void Resourcer::ClearAsset() { S().assets.clear(); }
+void Resourcer::ClearQueueLoad() {
+    S().queueLoadInfo.clear();
+}
+void Resourcer::ClearQueueInstance() {
+    S().queueInstancesInfos.clear();
+}
+void Resourcer::ClearAsset() {
+    S().assets.clear();
+}
 
 void Resourcer::RemoveAsync(int32_t uid) {
     if (uid == -1) return;
@@ -644,7 +662,8 @@ void Resourcer::Step() {
     if (s.warmup && s.warmup->IsDone()) {
         std::map<std::string, Handle<kiln::engine::Shader>> dict;
         for (Asset* a : s.warmup->GetAllAssets())
-            dict[a->GetName()] = Handle<kiln::engine::Shader>(static_cast<kiln::engine::Shader*>(a));
+            dict[a->GetName()] =
+                Handle<kiln::engine::Shader>(static_cast<kiln::engine::Shader*>(a));
         s.shaderDict = std::move(dict);
         s.warmup.reset();
     }
@@ -692,7 +711,9 @@ void Resourcer::Clear() {
 
 // --- diagnostics -----------------------------------------------------------------------------
 
-const std::vector<std::string>& Resourcer::PoolKeys() { return S().poolerKey; }
+const std::vector<std::string>& Resourcer::PoolKeys() {
+    return S().poolerKey;
+}
 
 size_t Resourcer::PooledCount(const std::string& path) {
     auto& keys = S().poolerKey;
@@ -704,12 +725,20 @@ size_t Resourcer::PooledCount(const std::string& path) {
     return n;
 }
 
-size_t Resourcer::QueuedLoadCount() { return S().queueLoadInfo.size(); }
-size_t Resourcer::QueuedInstanceCount() { return S().queueInstancesInfos.size(); }
+size_t Resourcer::QueuedLoadCount() {
+    return S().queueLoadInfo.size();
+}
+size_t Resourcer::QueuedInstanceCount() {
+    return S().queueInstancesInfos.size();
+}
 bool Resourcer::IsMapped(const Object* go) {
     return go && S().assets.count(go->GetInstanceID()) > 0;
 }
-size_t Resourcer::DelayedCount() { return S().delayDestroy.size(); }
-Resourcer::Transform* Resourcer::PoolRoot() { return S().gameObjectPool.Get(); }
+size_t Resourcer::DelayedCount() {
+    return S().delayDestroy.size();
+}
+Resourcer::Transform* Resourcer::PoolRoot() {
+    return S().gameObjectPool.Get();
+}
 
 }  // namespace Core::Utilities

@@ -60,7 +60,8 @@ public:
         int32_t queueLoadUID = -1;
         LoadQueueInfo() = default;
         LoadQueueInfo(std::string path, int32_t uid, TemplateCallback action)
-            : queueLoadPath(std::move(path)), queueLoadAction(std::move(action)),
+            : queueLoadPath(std::move(path)),
+              queueLoadAction(std::move(action)),
               queueLoadUID(uid) {}
         void Clear() override {
             queueLoadPath.clear();
@@ -123,7 +124,8 @@ public:
     static T* GetAsset(const std::string& name, std::function<void(T*)> onComplete = nullptr,
                        int32_t uid = -1) {
         std::function<void(kiln::engine::Asset*)> cb;
-        if (onComplete) cb = [onComplete](kiln::engine::Asset* a) { onComplete(static_cast<T*>(a)); };
+        if (onComplete)
+            cb = [onComplete](kiln::engine::Asset* a) { onComplete(static_cast<T*>(a)); };
         return static_cast<T*>(GetAssetOfKind(name, KindOf<T>(), cb, uid, onComplete != nullptr));
     }
     static kiln::engine::Asset* GetAssetOfKind(const std::string& name,

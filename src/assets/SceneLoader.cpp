@@ -18,7 +18,9 @@ SceneLoader* g_instance = nullptr;
 
 using namespace kiln::engine;
 
-SceneLoader* SceneLoader::instance() { return g_instance; }
+SceneLoader* SceneLoader::instance() {
+    return g_instance;
+}
 
 void SceneLoader::Awake() {
     if (g_instance && g_instance != this && !g_instance->IsDestroyed()) {
@@ -47,7 +49,8 @@ void SceneLoader::CombineGO(SceneObject* go) {
 
 void SceneLoader::SetLightActive(bool active) {
     if (!_goLight.Get() && active) {
-        if (SceneObject* light = Core::Utilities::Resourcer::Get("Prefabs/Others", "Directional_light"))
+        if (SceneObject* light =
+                Core::Utilities::Resourcer::Get("Prefabs/Others", "Directional_light"))
             _goLight = Handle<SceneObject>(light);
     }
     if (SceneObject* light = _goLight.Get()) light->SetActive(active);

@@ -18,11 +18,17 @@ int UpdateQueries::SplitNumByName(const std::string& path) {
     return GetSplitNumByName ? GetSplitNumByName(path) : 0;
 }
 
-bool UpdateQueries::ReadStreaming() { return IsReadStreaming ? IsReadStreaming() : true; }
+bool UpdateQueries::ReadStreaming() {
+    return IsReadStreaming ? IsReadStreaming() : true;
+}
 
-bool UpdateQueries::SplitLoaded() { return appSplitLoaded ? appSplitLoaded() : true; }
+bool UpdateQueries::SplitLoaded() {
+    return appSplitLoaded ? appSplitLoaded() : true;
+}
 
-bool UpdateQueries::InApp(const std::string& name) { return InAppSource ? InAppSource(name) : false; }
+bool UpdateQueries::InApp(const std::string& name) {
+    return InAppSource ? InAppSource(name) : false;
+}
 
 std::string UpdateQueries::RandomPathByPath(const std::string& path) {
     return GetRandomPathByPath ? GetRandomPathByPath(path) : std::string();

@@ -7,7 +7,9 @@ std::vector<std::string>& Avtar::Cache() {
     return cache;
 }
 
-void Avtar::CacheClip(const std::string& path) { Cache().push_back(path); }
+void Avtar::CacheClip(const std::string& path) {
+    Cache().push_back(path);
+}
 
 void Avtar::Clear() {
     std::vector<std::string> clips = std::move(Cache());
@@ -15,4 +17,6 @@ void Avtar::Clear() {
     for (const std::string& path : clips) Core::Utilities::Resourcer::Recycle(path);
 }
 
-size_t Avtar::CachedClipCount() { return Cache().size(); }
+size_t Avtar::CachedClipCount() {
+    return Cache().size();
+}

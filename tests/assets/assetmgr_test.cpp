@@ -5,9 +5,9 @@
 
 #include "assetmgr_fixture.h"
 #include "engine/GC.h"
+#include "engine/ObjectTemplate.h"
 #include "engine/Resources.h"
 #include "engine/SceneObject.h"
-#include "engine/ObjectTemplate.h"
 #include "engine/TextAsset.h"
 #include "support/CapturedLog.h"
 
@@ -19,7 +19,9 @@ using kiln::engine::TextAsset;
 
 namespace {
 
-std::string TextOf(TextAsset* t) { return t ? t->Text() : std::string("<null>"); }
+std::string TextOf(TextAsset* t) {
+    return t ? t->Text() : std::string("<null>");
+}
 
 class AssetMgrTest : public AssetsTest {};
 
@@ -76,7 +78,8 @@ TEST_F(AssetMgrTest, SourceOrderTakesTheFirstSourceThatHasTheBundle) {
              UpdateQueries::GetRandomPathByPath = [](const std::string&) { return "xq/zzk"; };
          },
          "random"},
-        {"streaming reads off leave only the cache", [path](AssetMgrTest& t) {
+        {"streaming reads off leave only the cache",
+         [path](AssetMgrTest& t) {
              t.Install(path, TextBundle(path, "installed"));
              UpdateQueries::IsReadStreaming = [] { return false; };
          },
@@ -105,7 +108,7 @@ TEST_F(AssetMgrTest, ReferencesAreTakenPerGetAndGivenBack) {
     EXPECT_EQ(Mgr().FindInfo("effect/fire")->cite, 1);
     Mgr().UnLoadAsset("EFFECT/FIRE", true, 1);
     EXPECT_EQ(Mgr().FindInfo("effect/fire"), nullptr);
-    EXPECT_EQ(handle.Get(), nullptr);  // unloaded with its bundle
+    EXPECT_EQ(handle.Get(), nullptr);           // unloaded with its bundle
     Mgr().UnLoadAsset("effect/none", true, 1);  // no record: ignored
 }
 
@@ -167,10 +170,11 @@ TEST_F(AssetMgrTest, PackPathFoundAgainGivesNullAndStillCounts) {
     EXPECT_NE(Mgr().GetAssetsAB("lua/lua"), nullptr);
     EXPECT_EQ(Mgr().GetAsset<kiln::engine::Asset>("lua/lua"), nullptr);
     bool called = false;
-    Mgr().GetAssetAsync<kiln::engine::Asset>("lua/lua", AssetType::def, [&](kiln::engine::Asset* a) {
-        called = true;
-        EXPECT_EQ(a, nullptr);
-    });
+    Mgr().GetAssetAsync<kiln::engine::Asset>("lua/lua", AssetType::def,
+                                             [&](kiln::engine::Asset* a) {
+                                                 called = true;
+                                                 EXPECT_EQ(a, nullptr);
+                                             });
     EXPECT_TRUE(called);
     EXPECT_EQ(Mgr().FindInfo("lua/lua")->cite, 3);
 }
@@ -193,7 +197,8 @@ TEST_F(AssetMgrTest, AsyncRequestsForOnePathShareOneLoadAndRunInOrder) {
 
     // A loaded object answers before the call returns and takes one more reference.
     bool atOnce = false;
-    Mgr().GetAssetAsync<TextAsset>("effect/fire", AssetType::def, [&](TextAsset*) { atOnce = true; });
+    Mgr().GetAssetAsync<TextAsset>("effect/fire", AssetType::def,
+                                   [&](TextAsset*) { atOnce = true; });
     EXPECT_TRUE(atOnce);
     EXPECT_EQ(Mgr().FindInfo("effect/fire")->cite, 3);
 }
@@ -201,16 +206,16 @@ TEST_F(AssetMgrTest, AsyncRequestsForOnePathShareOneLoadAndRunInOrder) {
 TEST_F(AssetMgrTest, CancelledRequestGetsNoCallbackAndGivesItsReferenceBack) {
     Install("effect/fire", TextBundle("effect/fire", "hot"));
     bool cancelled = false, plain = false;
-    Mgr().GetAssetAsync<TextAsset>("effect/fire", AssetType::def,
-                                   [&](TextAsset*) { cancelled = true; }, nullptr, false, 5);
+    Mgr().GetAssetAsync<TextAsset>(
+        "effect/fire", AssetType::def, [&](TextAsset*) { cancelled = true; }, nullptr, false, 5);
     Mgr().RemoveAsync(-1);  // cancels nothing
     Mgr().RemoveAsync(5);
     ASSERT_TRUE(FramesUntil([&] { return Mgr().loadingCount() == 0; }));
     EXPECT_FALSE(cancelled);
     EXPECT_EQ(Mgr().FindInfo("effect/fire"), nullptr);  // count back to 0: unloaded
 
-    Mgr().GetAssetAsync<TextAsset>("effect/fire", AssetType::def, [&](TextAsset*) { plain = true; },
-                                   nullptr, false, -1);
+    Mgr().GetAssetAsync<TextAsset>(
+        "effect/fire", AssetType::def, [&](TextAsset*) { plain = true; }, nullptr, false, -1);
     Mgr().RemoveAsync(-1);
     ASSERT_TRUE(FramesUntil([&] { return plain; }));
 }
@@ -227,7 +232,8 @@ TEST_F(AssetMgrTest, FailedAsyncLoadGoesOnTheMissingList) {
     EXPECT_TRUE(Mgr().IsMissing("effect/ghost"));
     EXPECT_TRUE(log.Contains("not found:type=effect,path=effect/ghost,resType=text,"));
     bool again = false;
-    Mgr().GetAssetAsync<TextAsset>("effect/ghost", AssetType::def, [&](TextAsset*) { again = true; });
+    Mgr().GetAssetAsync<TextAsset>("effect/ghost", AssetType::def,
+                                   [&](TextAsset*) { again = true; });
     EXPECT_TRUE(again);
     EXPECT_EQ(Mgr().loadingCount(), 0);
 }
@@ -275,7 +281,8 @@ TEST_F(AssetMgrTest, RestartResetEmptiesEverythingInOrder) {
     Mgr().GetAsset<TextAsset>("effect/fire");
     Mgr().GetAsset<TextAsset>("effect/ghost");  // missing
     bool called = false;
-    Mgr().GetAssetAsync<TextAsset>("effect/smoke", AssetType::def, [&](TextAsset*) { called = true; });
+    Mgr().GetAssetAsync<TextAsset>("effect/smoke", AssetType::def,
+                                   [&](TextAsset*) { called = true; });
     auto* kept = kiln::engine::SceneObject::Create("kept");
     ASSERT_TRUE(Mgr().RegisterDontDestroyObject("kept", kept));
     auto keptHandle = kept->GetHandle<kiln::engine::SceneObject>();
@@ -290,7 +297,8 @@ TEST_F(AssetMgrTest, RestartResetEmptiesEverythingInOrder) {
     // The forced release comes last: its table dump is empty, so every record was gone first.
     EXPECT_EQ(kiln::engine::Resources::UnloadUnusedAssetsCount(), gcBefore + 1);
     EXPECT_TRUE(log.Contains(""));
-    for (const auto& line : log.Lines()) EXPECT_EQ(line.second.find("effect/fire:"), std::string::npos);
+    for (const auto& line : log.Lines())
+        EXPECT_EQ(line.second.find("effect/fire:"), std::string::npos);
     EXPECT_EQ(Mgr().FindInfo("effect/fire"), nullptr);
     EXPECT_FALSE(Mgr().IsMissing("effect/ghost"));
     EXPECT_EQ(Mgr().loadingCount(), 0);

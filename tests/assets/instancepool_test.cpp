@@ -76,7 +76,8 @@ TEST_F(InstancePoolTest, AsyncInstanceComesThroughTheQueueAndCanBeCancelled) {
     EXPECT_EQ(again, got);  // pooled: answered at once
 
     bool cancelled = false;
-    const int other = Resourcer::GetAsync("effect", "fire", [&](SceneObject*) { cancelled = true; });
+    const int other =
+        Resourcer::GetAsync("effect", "fire", [&](SceneObject*) { cancelled = true; });
     Resourcer::RemoveAsync(other);
     for (int i = 0; i < 20; ++i) Frame();
     EXPECT_FALSE(cancelled);

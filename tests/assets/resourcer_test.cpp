@@ -2,8 +2,8 @@
 // limit of loads in flight, and the typed gets that give their reference back.
 #include "assetmgr_fixture.h"
 #include "engine/ObjectTemplate.h"
-#include "engine/TextAsset.h"
 #include "engine/SceneObject.h"
+#include "engine/TextAsset.h"
 #include "support/CapturedLog.h"
 
 using assettest::AssetsTest;
@@ -34,7 +34,7 @@ TEST_F(ResourcerTest, GateRefusesContentNotInstalledYet) {
         called = true;
         EXPECT_EQ(t, nullptr);
     });
-    EXPECT_TRUE(called);  // before the call returned
+    EXPECT_TRUE(called);                                // before the call returned
     EXPECT_EQ(Mgr().FindInfo("effect/fire"), nullptr);  // no reference taken
     Resourcer::errorLog = nullptr;
 }
@@ -59,8 +59,9 @@ TEST_F(ResourcerTest, QueuedLoadsStartOnlyWhileFewerThanThreeAreInFlight) {
     }
     int delivered = 0;
     for (int i = 0; i < 5; ++i)
-        Resourcer::GetPrefabAsync("prefabs", "p" + std::to_string(i),
-                                  [&](kiln::engine::ObjectTemplate* t) { delivered += t != nullptr; });
+        Resourcer::GetPrefabAsync(
+            "prefabs", "p" + std::to_string(i),
+            [&](kiln::engine::ObjectTemplate* t) { delivered += t != nullptr; });
     EXPECT_EQ(Resourcer::QueuedLoadCount(), 5u);
     // Three loads in flight in the loader (its poll has not run yet): the queue waits.
     int direct = 0;
@@ -83,7 +84,8 @@ TEST_F(ResourcerTest, SlowFramesWithoutTargetRateStillStartQueuedLoads) {
     Resourcer::SetFrameDelay(-0.99f);
     Install("prefabs/p", TemplateBundle("prefabs/p", "P"));
     bool delivered = false;
-    Resourcer::GetPrefabAsync("prefabs", "p", [&](kiln::engine::ObjectTemplate*) { delivered = true; });
+    Resourcer::GetPrefabAsync("prefabs", "p",
+                              [&](kiln::engine::ObjectTemplate*) { delivered = true; });
     Frame(1.5f);
     EXPECT_GE(Resourcer::delayRate, 1);
     ASSERT_TRUE(FramesUntil([&] { return delivered; }));

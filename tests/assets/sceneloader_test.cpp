@@ -33,8 +33,9 @@ public:
 TEST_F(SceneLoaderTest, LevelSwitchRunsThroughLoadingWithHeldActivation) {
     std::vector<float> progress;
     std::vector<int> calls;
-    loader->GotoScene("map01_a", [&](int id) { calls.push_back(id); },
-                      [&](float p) { progress.push_back(p); }, 42);
+    loader->GotoScene(
+        "map01_a", [&](int id) { calls.push_back(id); }, [&](float p) { progress.push_back(p); },
+        42);
     bool sawLoading = false;
     ASSERT_TRUE(FramesUntil([&] {
         sawLoading = sawLoading || kiln::engine::Scenes::ActiveSceneName() == "Loading";
@@ -58,8 +59,9 @@ TEST_F(SceneLoaderTest, LevelSwitchRunsThroughLoadingWithHeldActivation) {
 TEST_F(SceneLoaderTest, UnknownLevelReportsFailureInsteadOfHanging) {
     bool completed = false;
     std::string failed;
-    loader->GotoScene("nowhere", [&](int) { completed = true; }, nullptr, 1,
-                      [&](const std::string& name) { failed = name; });
+    loader->GotoScene(
+        "nowhere", [&](int) { completed = true; }, nullptr, 1,
+        [&](const std::string& name) { failed = name; });
     ASSERT_TRUE(FramesUntil([&] { return !failed.empty(); }));
     EXPECT_EQ(failed, "nowhere");
     EXPECT_FALSE(completed);
