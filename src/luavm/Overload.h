@@ -1,0 +1,42 @@
+#pragma once
+
+#include <lua.hpp>
+
+#include <cstring>
+#include <type_traits>
+#include <vector>
+
+#include "luavm/ParamType.h"
+
+namespace kiln::lua {
+
+// One callable form of a registered method or constructor. `invoke` converts the arguments
+// from the stack (already matched), calls the member and pushes its result; it returns the
+// number of results and may throw C++ exceptions, which the dispatcher turns into Lua errors.
+struct Overload {
+    using Invoker = int (*)(lua_State* L, const Overload& self, void* object);
+
+    Invoker invoke = nullptr;
+    std::vector<ParamType> params;  // includes the object itself first for instance members
+    bool isStatic = true;
+    bool variadic = false;  // the last parameter takes every remaining argument
+    int ownerId = -1;       // TypeId of the class the member belongs to
+    ParamType result{ParamKind::Value, -1, nullptr, "void"};
+
+    // Storage of the member (function pointer or member function pointer).
+    alignas(void*) unsigned char target[4 * sizeof(void*)] = {};
+
+    template <class F>
+    void Store(F f) {
+        static_assert(sizeof(F) <= sizeof(target) && std::is_trivially_copyable_v<F>);
+        std::memcpy(target, &f, sizeof(F));
+    }
+    template <class F>
+    F Load() const {
+        F f;
+        std::memcpy(&f, target, sizeof(F));
+        return f;
+    }
+};
+
+}  // namespace kiln::lua

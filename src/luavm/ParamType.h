@@ -1,0 +1,32 @@
+#pragma once
+
+#include <lua.hpp>
+
+#include <cstdint>
+
+namespace kiln::lua {
+
+// How a parameter matches a Lua argument when an overload is chosen.
+enum class ParamKind : std::uint8_t {
+    Number,     // any numeric type (and enums): a Lua number
+    Boolean,    // bool: a Lua boolean
+    String,     // text: a Lua string or nil
+    Bytes,      // byte array: a Lua string or nil
+    Function,   // delegate or function reference: a Lua function, a delegate or nil
+    Table,      // table reference: a Lua table or nil
+    Array,      // std::vector<T>: a Lua array whose elements match T, or nil
+    Handle,     // pointer to a registered class: a handle of that class (by is-a) or nil
+    HandleRef,  // reference to a registered class: a live handle of that class (by is-a)
+    Value,      // any Lua value
+};
+
+// One parameter of a registered member: its kind, the class id for handles, the element
+// test for arrays, and the type's name for the reflection metadata.
+struct ParamType {
+    ParamKind kind = ParamKind::Value;
+    int classId = -1;                                  // Handle, HandleRef: TypeId of the class
+    bool (*elementsMatch)(lua_State*, int) = nullptr;  // Array: tests every element
+    const char* typeName = "";                         // e.g. "int32", "string", "bytes"
+};
+
+}  // namespace kiln::lua
