@@ -120,6 +120,16 @@ int Binder::HandleIndex(lua_State* L) {
     return 1;
 }
 
+int Binder::VariableGet(lua_State* L) {
+    const auto* v = static_cast<const Variable*>(lua_touserdata(L, lua_upvalueindex(1)));
+    HandleBox* box = HandleBox::From(L, 1);
+    void* object = box ? box->Object() : nullptr;
+    if (!object) RaiseIndexError(L, v->name);
+    void* self = box->cls->CastTo(object, v->ownerId);
+    if (!Guarded(L, [&] { v->get(L, *v, self); })) return lua_error(L);
+    return 1;
+}
+
 int Binder::HandleNewIndex(lua_State* L) {
     HandleBox* box = HandleBox::From(L, 1);
     void* object = box ? box->Object() : nullptr;

@@ -72,6 +72,7 @@ public:
 
     static int Dispatch(lua_State* L);        // upvalue 1: OverloadSet*
     static int HandleIndex(lua_State* L);     // upvalues: variables table, class table
+    static int VariableGet(lua_State* L);     // upvalue: Variable*; argument: the handle
     static int HandleNewIndex(lua_State* L);  // upvalues: variables table, ClassInfo*
     static int ClassIndex(lua_State* L);      // upvalues: variables table, base table or nil
     static int ClassNewIndex(lua_State* L);   // upvalue: variables table

@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include <concepts>
+#include <exception>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -124,6 +125,30 @@ int InvokeTarget(lua_State* L, const Overload& o, void* object) {
     return FnTraits<F>::template Invoke<T>(L, o.Load<F>(), object);
 }
 
+// The dispatcher of a member with a single overload: the generic one with the call inlined.
+template <class T, class F>
+int DispatchOne(lua_State* L) {
+    const auto* set = static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
+    const Overload& o = set->overloads.front();
+    if (!OverloadSet::Fits(L, o)) Binder::Raise(L, set->errorText);
+    void* object = nullptr;
+    if constexpr (FnTraits<F>::kMember) {
+        object = Binder::ObjectAt(L, 1, o.ownerId);
+        if (!object) Binder::RaiseIndexError(L, set->name);
+    }
+    int results = -1;
+    try {
+        results = FnTraits<F>::template Invoke<T>(L, o.Load<F>(), object);
+    } catch (const std::exception& e) {
+        lua_pushstring(L, e.what());
+    } catch (...) {
+        lua_pushstring(L, "unknown C++ exception");
+    }
+    // Every C++ object of the call is gone here; the message is on the Lua stack.
+    if (results < 0) return lua_error(L);
+    return results;
+}
+
 template <class T, class... A, size_t... I>
 int Construct(lua_State* L, std::index_sequence<I...>) {
     Stack<std::shared_ptr<T>>::Push(L, std::make_shared<T>(ArgStack<A>::Get(L, int(I) + 1)...));
@@ -189,6 +214,7 @@ public:
         MemberInfo& m = m_info.Member(name, MemberKind::Method, !Tr::kMember);
         Overload o;
         o.invoke = &detail::InvokeTarget<T, F>;
+        o.direct = &detail::DispatchOne<T, F>;
         o.isStatic = !Tr::kMember;
         o.ownerId = TypeId<T>();
         if (Tr::kMember) o.params.push_back(Stack<T*>::Param());
@@ -301,6 +327,7 @@ public:
 
 private:
     void AddOverload(MemberInfo& m, Overload o, const std::string& errorText) {
+        o.Finish();
         if (!m.overloads) {
             m.overloads = std::make_unique<OverloadSet>();
             m.overloads->name = m.name;

@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 #include <vector>
@@ -17,7 +18,11 @@ struct Overload {
     using Invoker = int (*)(lua_State* L, const Overload& self, void* object);
 
     Invoker invoke = nullptr;
-    std::vector<ParamType> params;  // includes the object itself first for instance members
+    // A dispatcher specialised for this overload, used while it is the only one of its name.
+    lua_CFunction direct = nullptr;
+    int count = 0;                     // params.size()
+    std::vector<ParamType> params;     // includes the object itself first for instance members
+    std::vector<std::uint16_t> masks;  // ParamType::Mask of each parameter (set by Finish)
     bool isStatic = true;
     bool variadic = false;  // the last parameter takes every remaining argument
     int ownerId = -1;       // TypeId of the class the member belongs to
@@ -25,6 +30,13 @@ struct Overload {
 
     // Storage of the member (function pointer or member function pointer).
     alignas(void*) unsigned char target[4 * sizeof(void*)] = {};
+
+    // Precomputes the matching data once the parameters are known.
+    void Finish() {
+        masks.clear();
+        for (const ParamType& p : params) masks.push_back(p.Mask());
+        count = static_cast<int>(params.size());
+    }
 
     template <class F>
     void Store(F f) {

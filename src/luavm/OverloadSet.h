@@ -19,6 +19,8 @@ public:
 
     // The first overload that fits the arguments 1..top, or null.
     const Overload* Pick(lua_State* L) const;
+    // Whether overload `o` fits the arguments 1..top.
+    static bool Fits(lua_State* L, const Overload& o);
 };
 
 }  // namespace kiln::lua

@@ -27,6 +27,38 @@ struct ParamType {
     int classId = -1;                                  // Handle, HandleRef: TypeId of the class
     bool (*elementsMatch)(lua_State*, int) = nullptr;  // Array: tests every element
     const char* typeName = "";                         // e.g. "int32", "string", "bytes"
+
+    // Bit t set when a Lua value of type t may fit; userdata (and arrays) need Binder::Matches.
+    std::uint16_t Mask() const {
+        auto bit = [](int t) { return static_cast<std::uint16_t>(1u << t); };
+        switch (kind) {
+            case ParamKind::Number:
+                return bit(LUA_TNUMBER);
+            case ParamKind::Boolean:
+                return bit(LUA_TBOOLEAN);
+            case ParamKind::String:
+            case ParamKind::Bytes:
+                return bit(LUA_TSTRING) | bit(LUA_TNIL);
+            case ParamKind::Function:
+                return bit(LUA_TFUNCTION) | bit(LUA_TNIL) | bit(LUA_TUSERDATA);
+            case ParamKind::Table:
+                return bit(LUA_TTABLE) | bit(LUA_TNIL);
+            case ParamKind::Array:
+                return bit(LUA_TTABLE) | bit(LUA_TNIL);
+            case ParamKind::Handle:
+                return bit(LUA_TUSERDATA) | bit(LUA_TNIL);
+            case ParamKind::HandleRef:
+                return bit(LUA_TUSERDATA);
+            case ParamKind::Value:
+                return 0xffff;
+        }
+        return 0;
+    }
+    // Whether a value of Lua type t that passed the mask still needs the full test.
+    bool NeedsFullTest(int t) const {
+        return t == LUA_TUSERDATA ? kind != ParamKind::Value
+                                  : kind == ParamKind::Array && t == LUA_TTABLE && elementsMatch;
+    }
 };
 
 }  // namespace kiln::lua

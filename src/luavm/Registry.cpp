@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "luavm/Binder.h"
+#include "luavm/LuaFunction.h"
 #include "luavm/StackCheck.h"
 
 namespace kiln::lua {
@@ -61,6 +62,18 @@ int FillVariables(lua_State* L, const ClassInfo& cls, bool statics) {
         }
     }
     return count;
+}
+
+// Pushes the maker of the Lua __index for owned handles with variables.
+void PushIndexFactory(lua_State* L) {
+    static const char kSource[] =
+        "local getters, class = ...\n"
+        "return function(self, key)\n"
+        "  local get = getters[key]\n"
+        "  if get ~= nil then return get(self) end\n"
+        "  return class[key]\n"
+        "end\n";
+    luaL_loadbuffer(L, kSource, sizeof(kSource) - 1, "=kiln.index");
 }
 
 bool ChainHas(const ClassInfo& cls, bool ClassInfo::*flag) {
@@ -196,7 +209,10 @@ void Registry::Open(lua_State* L) {
                 case MemberKind::Constructor:
                     lua_pushlstring(L, m->name.data(), m->name.size());
                     lua_pushlightuserdata(L, m->overloads.get());
-                    lua_pushcclosure(L, Binder::Dispatch, 1);
+                    if (m->overloads->overloads.size() == 1 && m->overloads->overloads[0].direct)
+                        lua_pushcclosure(L, m->overloads->overloads[0].direct, 1);
+                    else
+                        lua_pushcclosure(L, Binder::Dispatch, 1);
                     lua_rawset(L, table);
                     break;
                 case MemberKind::Delegate:
@@ -251,10 +267,26 @@ void Registry::Open(lua_State* L) {
         const int meta = lua_gettop(L);
         lua_newtable(L);
         int instance = FillVariables(L, *c, false);
-        if (instance > 0 || ChainHas(*c, &ClassInfo::weak)) {
+        if (ChainHas(*c, &ClassInfo::weak)) {
+            // Engine objects: every access checks that the object still exists.
             lua_pushvalue(L, -1);
             lua_pushvalue(L, table);
             lua_pushcclosure(L, Binder::HandleIndex, 2);
+            lua_setfield(L, meta, "__index");
+        } else if (instance > 0) {
+            // Owned objects with variables: a Lua __index (which the JIT compiles) that calls
+            // a getter for variables and otherwise indexes the class table.
+            PushIndexFactory(L);
+            lua_newtable(L);
+            lua_pushnil(L);
+            while (lua_next(L, -4) != 0) {  // name -> Variable* into name -> getter
+                lua_pushvalue(L, -2);
+                lua_insert(L, -2);
+                lua_pushcclosure(L, Binder::VariableGet, 1);
+                lua_rawset(L, -4);
+            }
+            lua_pushvalue(L, table);
+            ProtectedCall(L, 2, 1);
             lua_setfield(L, meta, "__index");
         } else {
             // Method-only classes of owned objects index their class table directly.
