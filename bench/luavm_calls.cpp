@@ -2,6 +2,8 @@
 // Each benchmark runs a Lua loop of kCalls calls; the time is per Lua loop.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -35,6 +37,16 @@ int HandAdd(lua_State* L) {
 
 int HandTwice(lua_State* L) {
     lua_pushnumber(L, Counter::Twice(luaL_checknumber(L, 1)));
+    return 1;
+}
+
+// The same with the glue's contract: exactly one argument, a number, else an error.
+int HandTwiceChecked(lua_State* L) {
+    if (lua_gettop(L) != 1 || lua_type(L, 1) != LUA_TNUMBER) {
+        lua_pushliteral(L, "invalid arguments to method: Bench.Counter.Twice");
+        return lua_error(L);
+    }
+    lua_pushnumber(L, Counter::Twice(lua_tonumber(L, 1)));
     return 1;
 }
 
@@ -76,6 +88,8 @@ public:
         lua_setglobal(L, "hand");
         lua_pushcfunction(L, HandTwice);
         lua_setglobal(L, "HandTwice");
+        lua_pushcfunction(L, HandTwiceChecked);
+        lua_setglobal(L, "HandTwiceChecked");
         m_vm.DoString(R"(
             reg = Bench.Counter.New()
             plain = Bench.PlainCounter.New()
@@ -86,6 +100,7 @@ public:
             function CallHand() local o = hand for i = 1, N do o:Add(1) end end
             function StaticReg() local f = Bench.Counter.Twice for i = 1, N do f(i) end end
             function StaticHand() local f = HandTwice for i = 1, N do f(i) end end
+            function StaticHandChecked() local f = HandTwiceChecked for i = 1, N do f(i) end end
             function ReadReg() local o, s = reg, 0 for i = 1, N do s = s + o.total end end
             function ReadHand() local o, s = hand, 0 for i = 1, N do s = s + o.total end end
         )");
@@ -106,6 +121,26 @@ void Run(benchmark::State& state, const char* function) {
     LuaFunction f = Shared().Get(function);
     for (auto _ : state) f.Call();
     state.SetItemsProcessed(state.iterations() * kCalls);
+}
+
+// Runs the registered and the hand-written loop alternately, so that both see the same machine
+// load, and reports registered time / hand-written time as the counter "ratio".
+void RunPair(benchmark::State& state, const char* registered, const char* hand) {
+    LuaFunction reg = Shared().Get(registered);
+    LuaFunction ref = Shared().Get(hand);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration regTime{}, refTime{};
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        reg.Call();
+        auto t1 = Clock::now();
+        ref.Call();
+        auto t2 = Clock::now();
+        regTime += t1 - t0;
+        refTime += t2 - t1;
+    }
+    state.counters["ratio"] = static_cast<double>(regTime.count()) /
+                              static_cast<double>(std::max<long>(1, refTime.count()));
 }
 
 void BM_MemberCall_Registered(benchmark::State& s) {
@@ -129,6 +164,21 @@ void BM_VariableRead_Registered(benchmark::State& s) {
 void BM_VariableRead_Hand(benchmark::State& s) {
     Run(s, "ReadHand");
 }
+void BM_Ratio_MemberCall(benchmark::State& s) {
+    RunPair(s, "CallReg", "CallHand");
+}
+void BM_Ratio_MemberCallMethodOnly(benchmark::State& s) {
+    RunPair(s, "CallPlain", "CallHand");
+}
+void BM_Ratio_StaticCall(benchmark::State& s) {
+    RunPair(s, "StaticReg", "StaticHand");
+}
+void BM_Ratio_StaticCallChecked(benchmark::State& s) {
+    RunPair(s, "StaticReg", "StaticHandChecked");
+}
+void BM_Ratio_VariableRead(benchmark::State& s) {
+    RunPair(s, "ReadReg", "ReadHand");
+}
 
 }  // namespace
 
@@ -139,3 +189,8 @@ BENCHMARK(BM_StaticCall_Registered);
 BENCHMARK(BM_StaticCall_Hand);
 BENCHMARK(BM_VariableRead_Registered);
 BENCHMARK(BM_VariableRead_Hand);
+BENCHMARK(BM_Ratio_MemberCall);
+BENCHMARK(BM_Ratio_MemberCallMethodOnly);
+BENCHMARK(BM_Ratio_StaticCall);
+BENCHMARK(BM_Ratio_StaticCallChecked);
+BENCHMARK(BM_Ratio_VariableRead);

@@ -67,6 +67,21 @@ int Finish(lua_State* L, F&& call) {
     }
 }
 
+// Compile-time form of the argument test of one parameter.
+template <class A>
+bool ArgFits(lua_State* L, int index) {
+    const ParamType p = ArgStack<A>::Param();
+    const int t = lua_type(L, index);
+    if (!((p.Mask() >> t) & 1u)) return false;
+    return !p.NeedsFullTest(t) || Binder::Matches(L, index, p);
+}
+
+template <class... A, size_t... I>
+bool ArgsFit(lua_State* L, int first, std::index_sequence<I...>) {
+    if (lua_gettop(L) != first - 1 + static_cast<int>(sizeof...(A))) return false;
+    return (ArgFits<A>(L, first + static_cast<int>(I)) && ...);
+}
+
 template <class F>
 struct FnTraits;
 
@@ -76,6 +91,10 @@ struct FnTraits<R (*)(A...)> {
     using Result = R;
     static std::vector<ParamType> Params() { return {ArgStack<A>::Param()...}; }
     static constexpr bool kVariadic = LastIsVariadic<A...>();
+    template <class T>
+    static bool Fit(lua_State* L) {
+        return ArgsFit<A...>(L, 1, std::index_sequence_for<A...>{});
+    }
     template <class T, size_t... I>
     static int Call(lua_State* L, R (*f)(A...), void*, std::index_sequence<I...>) {
         return Finish<R>(L, [&]() -> R { return f(ArgStack<A>::Get(L, int(I) + 1)...); });
@@ -99,6 +118,10 @@ struct MemberFnTraits {
     using Result = R;
     static std::vector<ParamType> Params() { return {ArgStack<A>::Param()...}; }
     static constexpr bool kVariadic = LastIsVariadic<A...>();
+    template <class T>
+    static bool Fit(lua_State* L) {
+        return ArgsFit<T*, A...>(L, 1, std::index_sequence_for<T*, A...>{});
+    }
     template <class T, size_t... I>
     static int Call(lua_State* L, M f, void* object, std::index_sequence<I...>) {
         C* self = static_cast<T*>(object);
@@ -130,7 +153,12 @@ template <class T, class F>
 int DispatchOne(lua_State* L) {
     const auto* set = static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
     const Overload& o = set->overloads.front();
-    if (!OverloadSet::Fits(L, o)) Binder::Raise(L, set->errorText);
+    bool fits = false;
+    if constexpr (FnTraits<F>::kVariadic)
+        fits = OverloadSet::Fits(L, o);
+    else
+        fits = FnTraits<F>::template Fit<T>(L);
+    if (!fits) Binder::Raise(L, set->errorText);
     void* object = nullptr;
     if constexpr (FnTraits<F>::kMember) {
         object = Binder::ObjectAt(L, 1, o.ownerId);

@@ -2,7 +2,9 @@
 
 #include <lua.hpp>
 
+#include <cassert>
 #include <memory>
+#include <thread>
 
 #include "luavm/VmToken.h"
 
@@ -28,7 +30,11 @@ public:
     void Release();
 
     // The VM of the reference, or null once it closed or the reference is empty.
-    lua_State* State() const { return IsAlive() ? m_token->state : nullptr; }
+    lua_State* State() const {
+        if (!IsAlive()) return nullptr;
+        assert(std::this_thread::get_id() == m_token->mainThread && "Lua used off its main thread");
+        return m_token->state;
+    }
     // Pushes the value (nil when not alive) onto L.
     void Push(lua_State* L) const;
     // Address of the referenced object (stable while referenced); identity for equality.

@@ -57,6 +57,10 @@ struct Base {
 };
 
 struct Gadget {
+    static inline int alive = 0;
+    Gadget() { ++alive; }
+    Gadget(const Gadget&) { ++alive; }
+    ~Gadget() { --alive; }
     int id = 1;
 };
 
@@ -325,6 +329,19 @@ TEST_F(BindingTest, HandlesKeepIdentityTextAndEquality) {
     EXPECT_EQ(Eval("w1 == w1"), "true");
     EXPECT_EQ(Eval("w3"), "Widget(4)");
     EXPECT_EQ(Eval("Gadget.New()").rfind("Gadget: ", 0), 0u);
+}
+
+TEST_F(BindingTest, OwnedObjectsLiveUntilTheirHandleIsCollected) {
+    Gadget::alive = 0;
+    auto kept = std::make_shared<Gadget>();
+    Stack<std::shared_ptr<Gadget>>::Push(vm.L(), kept);
+    lua_setglobal(vm.L(), "fromCpp");
+    kept.reset();
+    vm.DoString("g = Gadget.New(); collectgarbage(); collectgarbage()");
+    EXPECT_EQ(Gadget::alive, 2);  // both held by their handles
+    vm.DoString("g = nil; fromCpp = nil; collectgarbage(); collectgarbage()");
+    EXPECT_EQ(Gadget::alive, 0);
+    EXPECT_EQ(Eval("Gadget.New() == Test.Widget.New()"), "false");  // different classes
 }
 
 TEST_F(BindingTest, DestroyedEngineObjectsActAsNil) {
