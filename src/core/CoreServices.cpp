@@ -1,5 +1,7 @@
 #include "core/CoreServices.h"
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -83,6 +85,22 @@ CodeProgress ToCodeProgress(const FileTool::Progress& progress) {
     });
 }
 
+// Makes the output's folder, lets `write` fill a temporary file beside it and renames that over
+// the output, so a failed coding leaves no half-written output behind.
+void WriteThroughTemp(const std::string& out,
+                      const std::function<void(const std::string&)>& write) {
+    FileTool::CreateDirectory(out);
+    const std::string tmp = out + ".tmp";
+    try {
+        write(tmp);
+        std::filesystem::rename(tmp, out);
+    } catch (...) {
+        std::error_code ec;
+        std::filesystem::remove(tmp, ec);
+        throw;
+    }
+}
+
 }  // namespace
 
 int CoreServices::CorePlatformCode() {
@@ -124,12 +142,12 @@ void CoreServices::InstallEngineServices() {
     fileHooks.compress = [](const std::string& in, const std::string& out,
                             const FileTool::Progress& progress) {
         CodeProgress p = ToCodeProgress(progress);
-        LZMAHelper::Compress(in, out, &p);
+        WriteThroughTemp(out, [&](const std::string& tmp) { LZMAHelper::Compress(in, tmp, &p); });
     };
     fileHooks.decompress = [](const std::string& in, const std::string& out,
                               const FileTool::Progress& progress) {
         CodeProgress p = ToCodeProgress(progress);
-        LZMAHelper::DeCompress(in, out, &p);
+        WriteThroughTemp(out, [&](const std::string& tmp) { LZMAHelper::DeCompress(in, tmp, &p); });
     };
     FileTool::SetHooks(std::move(fileHooks));
 

@@ -3,8 +3,22 @@
 #include "engine/SceneObject.h"
 #include "platform/SDKParent.h"
 
-SDKParent* SDKFactory::CreateSDKHelp(PlatformDataEnum /*platForm*/,
+namespace {
+
+SDKFactory::Maker& CurrentMaker() {
+    static SDKFactory::Maker maker;
+    return maker;
+}
+
+}  // namespace
+
+void SDKFactory::SetMaker(Maker maker) {
+    CurrentMaker() = std::move(maker);
+}
+
+SDKParent* SDKFactory::CreateSDKHelp(PlatformDataEnum platForm,
                                      kiln::engine::SceneObject* gameObject) {
     if (!gameObject) return nullptr;
+    if (auto& maker = CurrentMaker()) return maker(platForm, gameObject);
     return gameObject->AddComponent<SDKParent>();
 }

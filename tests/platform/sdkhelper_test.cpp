@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assets/AssetConst.h"
+#include "core/AppPaths.h"
+#include "core/CoreServices.h"
+#include "core/GameConfig.h"
+#include "core/PlatformDataAll.h"
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "engine/Player.h"
+#include "engine/SceneObject.h"
+#include "platform/LogHelp.h"
+#include "platform/SDKFactory.h"
+#include "platform/SDKHelper.h"
+#include "platform/SDKParent.h"
+#include "support/TempDir.h"
+
+using namespace kiln::engine;
+using kiln::test::TempDir;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+// A bridge that answers like a channel SDK would, to check what the front end does with it.
+class TestBridge : public SDKParent {
+public:
+    int32_t GetPlatformId() override { return static_cast<int32_t>(PlatformId::orvo); }
+    std::string GetHostUrl() override { return "http://127.0.0.1:7070/"; }
+};
+
+class SdkHelperTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetConsoleSink(false);
+        m_level = Logger::level.load();
+        PlatformDataAll::Reset();
+        player =
+            std::make_unique<Player>(PlayerOptions{package.Path().string(), data.Path().string()});
+        Core::CoreServices::InstallEngineServices();
+        Core::CoreServices::RegisterShellComponents();
+        config =
+            static_cast<GameConfig*>(SceneObject::Create("Config")->AddComponent("GameConfig"));
+        core = SceneObject::Create("Engine");
+    }
+    void TearDown() override {
+        player->Shutdown();
+        player.reset();
+        Core::CoreServices::UninstallEngineServices();
+        Log::SetEnabled(true);
+        Logger::level = m_level;
+        AssetConst::Reset(Core::AppPaths::Get());
+        PlatformDataAll::Reset();
+    }
+    SDKHelper* AddHelper() { return core->AddComponent<SDKHelper>(); }
+
+    TempDir package{"kiln-sdk-pkg-"};
+    TempDir data{"kiln-sdk-data-"};
+    std::unique_ptr<Player> player;
+    GameConfig* config = nullptr;
+    SceneObject* core = nullptr;
+    Logger::LogLevel m_level{};
+};
+
+TEST_F(SdkHelperTest, CreationAddsTheDefaultBridgeWithItsDefaults) {
+    SDKHelper* helper = AddHelper();
+    ASSERT_EQ(SDKHelper::instance(), helper);
+    ASSERT_NE(helper->sdkParent, nullptr);
+    EXPECT_EQ(helper->sdkParent->GetSceneObject(), core);
+    EXPECT_TRUE(core->IsKeptAcrossLoads());
+    EXPECT_EQ(helper->GetGameId(), 1);
+    EXPECT_EQ(helper->GetSubChannelId(), 0);
+    EXPECT_EQ(helper->sdkParent->GetUseSdk(), -1);
+    EXPECT_EQ(helper->sdkParent->GetHostUrl(), "");
+    EXPECT_EQ(helper->sdkParent->getAbsoluteAssetPathBySplitNum(2), "");
+    EXPECT_FALSE(helper->sdkParent->isExistInAssetPackBySplitNumAndPath(1, "/a.kiln3d"));
+    // The default bridge keeps the row's channel family.
+    EXPECT_EQ(config->platformData().platformId, PlatformId::vurk);
+}
+
+TEST_F(SdkHelperTest, SecondHelperDestroysItself) {
+    SDKHelper* first = AddHelper();
+    SDKHelper* second = SceneObject::Create("Other")->AddComponent<SDKHelper>();
+    EXPECT_EQ(SDKHelper::instance(), first);
+    EXPECT_EQ(second->sdkParent, nullptr);
+    auto handle = second->GetHandle<SDKHelper>();
+    player->Step(0.02f);
+    EXPECT_FALSE(handle);
+    EXPECT_EQ(SDKHelper::instance(), first);
+}
+
+TEST_F(SdkHelperTest, OnMessageDispatch) {
+    SDKHelper* helper = AddHelper();
+    Strings seen;
+    helper->SetComMsgToLuaCallBack([&](const std::string& text) { seen.push_back("lua:" + text); });
+    helper->SetLoginHandler([&] { seen.push_back("success"); }, [&] { seen.push_back("fail"); });
+    helper->SetLoginCancel([&] { seen.push_back("cancel"); });
+    helper->SetADCallBack([&](const std::string& arg) { seen.push_back("ad:" + arg); });
+
+    struct Case {
+        std::string message;
+        Strings expected;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"msgtolua::MSG_update::end::3", {"lua:msgtolua::MSG_update::end::3"}},
+        {"msgtolua", {"lua:msgtolua"}},
+        {"loginSuccess", {"success"}},
+        {"loginFail::why", {"fail"}},
+        {"loginCancel", {"cancel"}},
+        {"ADCallBack::watched", {"ad:watched"}},
+        {"ADCallBack", {"ad:"}},
+        {"MSGTOLUA::x", {}},  // words are case-sensitive
+        {"logoutFail", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        seen.clear();
+        helper->OnMessage(c.message);
+        EXPECT_EQ(seen, c.expected);
+    }
+    EXPECT_EQ(helper->Requests().back(), "unhandled:logoutFail");
+}
+
+TEST_F(SdkHelperTest, OnMessageLogsEveryText) {
+    SDKHelper* helper = AddHelper();
+    int id = 0;
+    Strings lines;
+    id = Log::AddHook(
+        [&](const std::string& m, const std::string&, LogType) { lines.push_back(m); });
+    helper->OnMessage("msgtolua::MSG_preload::end");
+    Log::RemoveHook(id);
+    bool found = false;
+    for (auto& l : lines)
+        found = found || l.find("SDKHelper:OnMessage() message:msgtolua::MSG_preload::end") !=
+                             std::string::npos;
+    EXPECT_TRUE(found);
+}
+
+TEST_F(SdkHelperTest, MsgToLuaWithoutCallbackDoesNothing) {
+    SDKHelper* helper = AddHelper();
+    EXPECT_NO_THROW(helper->OnMessage("msgtolua::MSG_split::end::1::http://127.0.0.1/"));
+}
+
+TEST_F(SdkHelperTest, CommonMessagesReachTheScriptsFirst) {
+    SDKHelper* helper = AddHelper();
+    Strings seen;
+    helper->SetComMsgToLuaCallBack([&](const std::string& text) { seen.push_back(text); });
+    helper->OnMessage("msg_common::assetpack_error::-6");
+    EXPECT_EQ(seen, Strings{"msgtolua::msg_common::assetpack_error::-6"});
+    EXPECT_TRUE(SDKHelper::aab_error);
+    SDKHelper::aab_error = false;
+}
+
+TEST_F(SdkHelperTest, DefaultBridgeAnswersLoginWithFailure) {
+    SDKHelper* helper = AddHelper();
+    bool failed = false;
+    helper->SetLoginHandler(nullptr, [&] { failed = true; });
+    helper->AutoLogin();
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(helper->Requests(), (Strings{"AutoLogin", "LoginFail"}));
+}
+
+TEST_F(SdkHelperTest, ForwardedRequestsAreRecorded) {
+    SDKHelper* helper = AddHelper();
+    helper->UpdateApp("");
+    helper->UpdateApp("http://127.0.0.1/app.apk");
+    helper->SubmitExtraData("{}", 6);
+    helper->SubmitExtraData("{\"msg\":\"1\", \"loadType\":\"1\"}", 20);
+    EXPECT_EQ(helper->Requests(),
+              (Strings{"UpdateApp:http://127.0.0.1/app.apk", "SubmitExtraData:6:{}",
+                       "SubmitExtraData:20:{\"msg\":\"1\", \"loadType\":\"1\"}"}));
+}
+
+TEST_F(SdkHelperTest, TelemetryMessageBecomesAPost) {
+    LogHelp* telemetry = SceneObject::Create("Telemetry")->AddComponent<LogHelp>();
+    SDKHelper* helper = AddHelper();
+    helper->OnMessage("MSG_SEND_TO_SERVER::roleLevel::{\"level\":12,\"name\":\"ann\"}");
+    ASSERT_EQ(telemetry->Posts().size(), 1u);
+    EXPECT_EQ(telemetry->Posts()[0].type, "roleLevel");
+    EXPECT_EQ(telemetry->Posts()[0].data.at("level"), "12");
+    EXPECT_EQ(telemetry->Posts()[0].data.at("name"), "ann");
+}
+
+TEST_F(SdkHelperTest, ExitMessageQuitsTheApplication) {
+    SDKHelper* helper = AddHelper();
+    helper->OnMessage("onSdkExit");
+    EXPECT_TRUE(Application::IsQuitRequested());
+}
+
+TEST_F(SdkHelperTest, BridgePlatformIdReplacesTheRowsAndItsHostOverrideApplies) {
+    PlatformDataEnum asked{};
+    SDKFactory::SetMaker([&](PlatformDataEnum tag, SceneObject* owner) -> SDKParent* {
+        asked = tag;
+        return owner->AddComponent<TestBridge>();
+    });
+    SDKHelper* helper = AddHelper();
+    SDKFactory::SetMaker(nullptr);
+    EXPECT_EQ(asked, config->platformTag);
+    EXPECT_NE(dynamic_cast<TestBridge*>(helper->sdkParent), nullptr);
+    EXPECT_EQ(config->platformData().platformId, PlatformId::orvo);
+    // The host of a row not yet resolved asks the front end's bridge first.
+    PlatformData row = *PlatformDataAll::Find(PlatformDataEnum::vurkOut);
+    EXPECT_EQ(row.host(), "http://127.0.0.1:7070/");
+}
+
+TEST_F(SdkHelperTest, TelemetryRecordsPostsAndTakesTheRowsChannel) {
+    LogHelp* telemetry = SceneObject::Create("Telemetry")->AddComponent<LogHelp>();
+    EXPECT_EQ(LogHelp::instance(), telemetry);
+    EXPECT_EQ(telemetry->channelId(), config->platformData().channelId);
+    telemetry->ActiveGameHttpRequest();
+    telemetry->UpdateVersionHttpRequest(1700000000, 2, 35);
+    telemetry->DecodeGameStartHttp();
+    telemetry->DecodeGameFinishHttp(3);
+    telemetry->DecodeGameFinishHttpRequest();
+    Strings types;
+    for (auto& p : telemetry->Posts()) types.push_back(p.type);
+    EXPECT_EQ(types, (Strings{"activation", "updata", "decodeStart", "decode3", "decodeFinish"}));
+    const auto& update = telemetry->Posts()[1].data;
+    EXPECT_EQ(update.at("reach_update_time"), "1700000000");
+    EXPECT_EQ(update.at("update_status"), "2");
+    EXPECT_EQ(update.at("use_time"), "35");
+    EXPECT_GT(std::stoll(update.at("update_time")), 1600000000LL);
+    EXPECT_TRUE(telemetry->Posts()[0].data.empty());
+
+    // The network state it reports decides the configuration's reachability first.
+    Application::SetInternetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
+    telemetry->SetNetworkState("no network");
+    EXPECT_FALSE(GameConfig::IsNetworkReachability());
+    telemetry->SetNetworkState("wifi");
+    EXPECT_TRUE(GameConfig::IsNetworkReachability());
+}
+
+}  // namespace
