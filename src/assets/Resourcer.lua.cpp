@@ -1,7 +1,9 @@
 // Lua registration of the resource facade (class "Core.Utilities.Resourcer"): the gets of
 // texts, bytes and scripts, the instance gets, recycles, clears and the statics the scripts set.
 // Overloads that take positions and rotations wait for the engine's value types in Lua.
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "assets/Resourcer.h"
 #include "core/ObjectHandleTraits.h"
@@ -17,6 +19,21 @@
 #include "luabridge/ShellLua.h"
 #include "luavm/Lua.h"
 
+namespace {
+
+// Texts and byte arrays reach Lua as strings; a missing one as nil.
+kiln::lua::Value TextOrNil(const std::optional<std::string>& text) {
+    if (!text) return kiln::lua::Nil{};
+    return *text;
+}
+
+kiln::lua::Value BytesOrNil(const std::optional<std::vector<uint8_t>>& bytes) {
+    if (!bytes) return kiln::lua::Nil{};
+    return std::string(bytes->begin(), bytes->end());
+}
+
+}  // namespace
+
 void ShellLua::RegisterResourcerLua(kiln::lua::Registry& registry) {
     using Core::Utilities::Resourcer;
     using S = const std::string&;
@@ -29,13 +46,16 @@ void ShellLua::RegisterResourcerLua(kiln::lua::Registry& registry) {
         .ctor<>()
         .func("GetPrefab", &Resourcer::GetPrefab)
         .func("GetTexture", &Resourcer::GetTexture)
-        .func("GetText", &Resourcer::GetText)
-        .func("GetBytes", &Resourcer::GetBytes)
+        .func(
+            "GetText", +[](S type, S name) { return TextOrNil(Resourcer::GetText(type, name)); })
+        .func(
+            "GetBytes", +[](S type, S name) { return BytesOrNil(Resourcer::GetBytes(type, name)); })
         .func("GetMaterial", &Resourcer::GetMaterial)
         .func("GetController", &Resourcer::GetController)
         .func("GetAudioClip", &Resourcer::GetAudioClip)
         .func("GetAnim", &Resourcer::GetAnim)
-        .func("GetLua", &Resourcer::GetLua)
+        .func(
+            "GetLua", +[](S abPath, S name) { return BytesOrNil(Resourcer::GetLua(abPath, name)); })
         .func("ClearLuaBytes", &Resourcer::ClearLuaBytes)
         .func("WarmupShader", &Resourcer::WarmupShader)
         .func("GetShader", &Resourcer::GetShader)
