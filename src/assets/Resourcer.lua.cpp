@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "assets/Resourcer.h"
-#include "core/ObjectHandleTraits.h"
 #include "engine/AnimationClip.h"
 #include "engine/AnimatorController.h"
 #include "engine/AudioClip.h"
@@ -18,6 +17,7 @@
 #include "engine/Transform.h"
 #include "luabridge/ShellLua.h"
 #include "luavm/Lua.h"
+#include "luavm/engine/EngineStacks.h"
 
 namespace {
 

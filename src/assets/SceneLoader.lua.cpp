@@ -1,9 +1,9 @@
 // Lua registration of the scene switch (global class "SceneLoader").
 #include "assets/SceneLoader.h"
-#include "core/ObjectHandleTraits.h"
 #include "engine/SceneObject.h"
 #include "luabridge/ShellLua.h"
 #include "luavm/Lua.h"
+#include "luavm/engine/EngineStacks.h"
 
 void ShellLua::RegisterSceneLoaderLua(kiln::lua::Registry& registry) {
     using MapFn = kiln::lua::Delegate<void(int32_t)>;

@@ -1,9 +1,9 @@
 #include "luabridge/LuaBindEx.h"
 
-#include "core/ObjectHandleTraits.h"
 #include "engine/Log.h"
 #include "engine/Transform.h"
 #include "luavm/Lua.h"
+#include "luavm/engine/EngineStacks.h"
 
 void LuaBindEx::Bind(kiln::lua::LuaState& state) {
     kiln::engine::Log::Info("LuaBindEx.Bind");

@@ -8,9 +8,10 @@
 #include "engine/Scenes.h"
 #include "luabridge/LuaBindEx.h"
 #include "luabridge/LuaLoadFileTovi.h"
-#include "luabridge/LuaLooper.h"
 #include "luabridge/ShellLua.h"
 #include "luavm/Lua.h"
+#include "luavm/engine/EngineBindings.h"
+#include "luavm/engine/LuaLooper.h"
 
 namespace {
 
@@ -81,9 +82,12 @@ void LuaClientTovi::StartVm() {
     lua_settop(_state->L(), 0);
     RegisterShellClasses();
     _state->Bind(kiln::lua::Registry::Global());
+    // Value types, enum tables, the beat events and the coroutine waits.
+    kiln::lua::EngineBindings::Open(_state->L());
     LuaBindEx::Bind(*_state);
-    _looper = kiln::engine::Handle<LuaLooper>(GetSceneObject()->AddComponent<LuaLooper>());
-    if (_looper) _looper->Run(_state.get());
+    _looper = kiln::engine::Handle<kiln::lua::LuaLooper>(
+        GetSceneObject()->AddComponent<kiln::lua::LuaLooper>());
+    if (_looper) _looper->SetState(_state->L());
     StartMain();
     _levelLoaded = _state->GetFunction("OnLevelWasLoaded");
     CallMain();
@@ -129,7 +133,7 @@ void LuaClientTovi::Destroy() {
     } catch (const std::exception& e) {
         kiln::engine::Log::Exception(e.what(), "LuaClientTovi.Destroy");
     }
-    if (LuaLooper* looper = _looper.Get()) {
+    if (kiln::lua::LuaLooper* looper = _looper.Get()) {
         looper->Stop();
         kiln::engine::Object::DestroyImmediate(looper);
     }
@@ -197,6 +201,8 @@ void LuaClientTovi::RegisterShellClasses() {
     kiln::lua::LuaState::SetLogHandler(
         [](const std::string& line) { kiln::engine::Log::Warning(line); });
     kiln::lua::Registry& registry = kiln::lua::Registry::Global();
+    kiln::lua::LuaLooper::Register();
+    kiln::lua::EngineBindings::Register(registry);
     RegisterEngineLua(registry);
     Tovi::Utils::RegisterTickLua(registry);
     Core::CoreLua::RegisterCoreLua(registry);

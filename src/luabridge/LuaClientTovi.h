@@ -12,7 +12,9 @@
 #include "luavm/Value.h"
 
 class LuaLoadFileTovi;
+namespace kiln::lua {
 class LuaLooper;
+}
 
 // The game's Lua client: the scene component that owns the Lua VM of one run of the game.
 //
@@ -84,6 +86,6 @@ private:
 
     std::unique_ptr<kiln::lua::LuaState> _state;
     kiln::lua::LuaFunction _levelLoaded;
-    kiln::engine::Handle<LuaLooper> _looper;
+    kiln::engine::Handle<kiln::lua::LuaLooper> _looper;
     int _sceneListener = -1;
 };

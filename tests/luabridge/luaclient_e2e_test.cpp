@@ -51,10 +51,10 @@ function Main(debug)
   local x, y, z = Util.GetPosition(nil)
   Note("pos " .. x .. "," .. y .. "," .. z)
 end
-function UpdateBeat(delta)
+UpdateBeat:Add(function(delta)
   frames = frames + 1
   if frames == 2 then error("boom in the frame event") end
-end
+end)
 function Frames() return frames end
 function DisposeGame() Note("dispose") end
 function OnApplicationQuit() Note("quit hook") end
@@ -72,8 +72,8 @@ protected:
         Core::CoreServices::RegisterShellComponents();
         auto* configObject = kiln::engine::SceneObject::Create("GameConfig");
         nlohmann::json fields = {{"platformTag", "vurkTest"}, {"debugFlg", true}};
-        config = static_cast<GameConfig*>(
-            configObject->Attach(std::make_unique<GameConfig>(), &fields));
+        config =
+            static_cast<GameConfig*>(configObject->Attach(std::make_unique<GameConfig>(), &fields));
         // The downloaded content: both script bundles in the cache folder.
         AssetConst::localCacheURI = content.Path().string() + "/";
         Core::AssetMgr::useUpdate = true;
@@ -186,10 +186,10 @@ TEST(LuaLoadFileToviPaths, ConfigPrefixInAnyCaseReadsTheConfigurationBundle) {
         const char* file;
         const char* bundle;
     };
-    for (const Case& c : {Case{"Config/Item.lua", "config/config"},
-                          Case{"CONFIG/a/b.lua", "config/config"},
-                          Case{"common/config.lua", "lua/lua"}, Case{"Main.lua", "lua/lua"},
-                          Case{"configs.lua", "lua/lua"}}) {
+    for (const Case& c :
+         {Case{"Config/Item.lua", "config/config"}, Case{"CONFIG/a/b.lua", "config/config"},
+          Case{"common/config.lua", "lua/lua"}, Case{"Main.lua", "lua/lua"},
+          Case{"configs.lua", "lua/lua"}}) {
         EXPECT_EQ(LuaLoadFileTovi::BundlePathOf(c.file), c.bundle) << c.file;
     }
 }
