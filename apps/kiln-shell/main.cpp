@@ -10,6 +10,7 @@
 #include <string>
 
 #include "HelloComponent.h"
+#include "core/CoreServices.h"
 #include "engine/Application.h"
 #include "engine/BuiltinComponents.h"
 #include "engine/Log.h"
@@ -119,6 +120,14 @@ int main(int argc, char** argv) {
     Player player(PlayerOptions{package->path, dataPath});
     if (havePlatform) Application::SetPlatform(platform);
     package->Apply();
+    // The shell's services follow the engine from here on; the package's settings give the
+    // platform table's addresses and the signing secrets before the first scene is made.
+    Core::CoreServices::InstallEngineServices();
+    Core::CoreServices::RegisterShellComponents();
+    if (!Core::CoreServices::LoadPackageSettings(package->path)) {
+        player.Shutdown();
+        return 1;
+    }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 

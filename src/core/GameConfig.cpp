@@ -219,7 +219,8 @@ void GameConfig::Create() {
     // 4. The first reads select the row and resolve its host.
     PlatformData& row = platformData();
     Logger::LogWarning("GameConfig host:" + row.host());
-    Logger::LogWarning("GameConfig platformId:" + PlatformData::PlatformIdName(row.platformId));
+    Logger::LogWarning("GameConfig platformId:" + PlatformData::PlatformIdName(row.platformId) +
+                       ",platformTag:" + PlatformData::IdName(row.id));
     Logger::LogWarning(std::string("GameConfig useSdk:") + (row.useSdk ? "True" : "False"));
     Logger::LogWarning("GameConfig versionUrl:" + row.versionUrl + ",webUrl:" + row.webUrl);
     // 5. and 6.

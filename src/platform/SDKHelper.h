@@ -67,6 +67,7 @@ public:
 
     // The channel bridge chosen at creation; never replaced.
     SDKParent* sdkParent = nullptr;
+    SDKParent* GetSdkParent() const { return sdkParent; }
 
     void AutoLogin();
     void UpdateApp(const std::string& url);

@@ -1,0 +1,16 @@
+#include "core/CoreLua.h"
+
+namespace Core {
+
+void CoreLua::RegisterCoreLua(kiln::lua::Registry& registry) {
+    RegisterLoggerLua(registry);
+    RegisterFileToolLua(registry);
+    RegisterUtilLua(registry);
+    RegisterPlatformDataLua(registry);
+    RegisterAssetConstLua(registry);
+    RegisterResConfigLua(registry);
+    RegisterGameConfigLua(registry);
+    RegisterSDKHelperLua(registry);
+}
+
+}  // namespace Core
