@@ -453,3 +453,7 @@ struct Stack<T, std::enable_if_t<detail::kIsHandleClass<T>>> {
 };
 
 }  // namespace kiln::lua
+
+// The engine's value types and weak engine handles, so that every user of the conversions sees
+// them (a unit that missed them would hold engine objects unowned).
+#include "luavm/engine/EngineStacks.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-// Conversions of the engine's value types for the Lua layer. Include this header (not
-// "luavm/Stack.h" alone) wherever engine classes or values cross into Lua.
+// Conversions of the engine's value types for the Lua layer (included at the end of
+// "luavm/Stack.h", so every user of the conversions has them).
 //
 // Vectors, quaternions and colours are Lua tables with the metatables of the global value-type
 // tables (`Vector3.New(1, 2, 3)` is `{x = 1, y = 2, z = 3}`; see ValueTypes). Converting from

@@ -13,8 +13,8 @@ namespace kiln::lua {
 // access through such a handle raises "attempt to index <member> on a nil value", pushing a
 // destroyed object gives nil and `IsNull(h)` is true.
 //
-// Every translation unit that registers or converts an engine class must see this
-// specialisation (include "luavm/engine/EngineStacks.h"), or the class would be held unowned.
+// "luavm/Stack.h" includes this (through EngineStacks.h), so every unit that converts an engine
+// class sees it.
 template <class T>
 struct HandleTraits<T, std::enable_if_t<std::is_base_of_v<engine::Object, T>>> {
     static constexpr bool kWeak = true;
