@@ -424,12 +424,11 @@ std::shared_ptr<HttpLoader> Engine::httpLoader() {
 
 void Engine::downloadPicture(const std::string& url, const std::string& imgType,
                              const std::string& savePath, HttpLoader::HttpCallback complete) {
-    httpLoader()->downloadPicture(
-        this, url, imgType, savePath,
-        [complete = std::move(complete)](kiln::engine::WebRequest& www) {
-            Log::Info("Engine:downloadPicture() httpCallback()");
-            if (complete) complete(www);
-        });
+    httpLoader()->downloadPicture(this, url, imgType, savePath,
+                                  [complete = std::move(complete)](kiln::engine::WebRequest& www) {
+                                      Log::Info("Engine:downloadPicture() httpCallback()");
+                                      if (complete) complete(www);
+                                  });
 }
 
 // --- Pause and resume delegates -----------------------------------------------------------
