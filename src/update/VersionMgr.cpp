@@ -19,6 +19,7 @@
 #include "platform/SDKHelper.h"
 #include "platform/SDKParent.h"
 #include "update/AcceptAllCertificatesSignedWithASpecificPublicKey.h"
+#include "update/VersionMgrQueries.h"
 
 namespace Core {
 
@@ -236,6 +237,7 @@ void VersionMgr::state(UpdateState s) {
 }
 
 void VersionMgr::Init() {
+    VersionMgrQueries::Install();
     state(UpdateState::none);
     InitLocalVer();
     InitVerAndSources();
