@@ -80,6 +80,9 @@ public:
         virtual void Clear();
     };
 
+    // On: the update's folders and the web host are sources. Off (the configuration's
+    // local-assets mode): a synchronous get has no source and gives null; an asynchronous get
+    // is served from the installed files only and never copied into the download cache.
     static bool useUpdate;
     static bool debugFlg;
     static AssetMgr* instance();
