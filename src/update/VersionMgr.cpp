@@ -985,7 +985,7 @@ void VersionMgr::InitLocalVer() {
     _currentShowVersion = GetShowVersion();
 }
 
-bool VersionMgr::localUpdateVer(std::int32_t value) {
+bool VersionMgr::SetLocalUpdateVer(std::int32_t value) {
     _localVer = value;
     std::string text = std::to_string(_localAppVer) + ";" + std::to_string(_localVer) + ";";
     for (std::size_t i = 0; i < _updateVersion.size(); ++i) {
@@ -1153,14 +1153,16 @@ void VersionMgr::CodeHandler() {
         AddNewVersion();
         FileTool::DeleteFile(PatchPackPath());
         _updateToLast = false;
-        localUpdateVer(nextVersion);
+        SetLocalUpdateVer(nextVersion);
         if (const auto& fn = GetServices().clearNotExistFiles) fn();
         Logger::LogWarning("VersionMgr:CodeHandler():localUpdateVer={0}", _localVer);
         UpdateNextVersion();
         return;
     }
-    const std::int32_t fileSize = _fileSize.load();
+    // The job stores the total before the position, so reading the position first never pairs
+    // a new position with the placeholder total of 1 (which could look like the end).
     const std::int32_t processSize = _processSize.load();
+    const std::int32_t fileSize = _fileSize.load();
     if (fileSize >= 1) NotifyProcess(processSize, fileSize);
     if (fileSize == processSize) _codeDone.store(true);
     if (auto error = PendingError()) {

@@ -243,12 +243,14 @@ public:
     std::string localVersionPath() const;
 
     // --- patch chain and the local version file ---
-    // The cache's resource version. Setting it stores the value and writes the local version
-    // file whole ("appVer;resVer;sub,paths"), through a temporary file renamed over the old one,
-    // so a cut-off write leaves the previous file. Returns whether the file was written; on
-    // failure the file stays as it was and the chain goes on with the version in memory.
+    // The cache's resource version (the property `localUpdateVer`). Its setter stores the value
+    // and writes the local version file whole ("appVer;resVer;sub,paths") through a temporary
+    // file renamed over the old one, so a cut-off write leaves the previous file. Returns
+    // whether the file was written; on failure the file stays as it was and the chain goes on
+    // with the version in memory. (The setter has a name of its own so that the getter's
+    // address stays unambiguous for the read-only script property.)
     std::int32_t localUpdateVer() const { return _localVer; }
-    bool localUpdateVer(std::int32_t value);
+    bool SetLocalUpdateVer(std::int32_t value);
     void InitLocalVer();
     void UpdateNextVersion();
     void LoadUpdate();

@@ -92,10 +92,10 @@ TEST_F(LocalVersion, SettingTheVersionWritesTheWholeFile) {
     mgr->InitLocalVer();
     mgr->_updateVersion = {"lua/main", "roles/a"};
     ASSERT_FALSE(fs::exists(cacheDir));
-    EXPECT_TRUE(mgr->localUpdateVer(6));
+    EXPECT_TRUE(mgr->SetLocalUpdateVer(6));
     EXPECT_EQ(ReadVersionFile(), "3;6;lua/main,roles/a");
     mgr->_updateVersion.push_back("ui/b");
-    EXPECT_TRUE(mgr->localUpdateVer(7));
+    EXPECT_TRUE(mgr->SetLocalUpdateVer(7));
     EXPECT_EQ(ReadVersionFile(), "3;7;lua/main,roles/a,ui/b");
 
     // A new run reads back what was written.
@@ -119,13 +119,13 @@ TEST_F(LocalVersion, ACutOffWriteLeavesThePreviousFile) {
     EXPECT_EQ(mgr->_updateVersion, std::vector<std::string>{"lua/main"});
 
     // The next write replaces the stale temporary file and the target whole.
-    EXPECT_TRUE(mgr->localUpdateVer(7));
+    EXPECT_TRUE(mgr->SetLocalUpdateVer(7));
     EXPECT_EQ(ReadVersionFile(), "3;7;lua/main");
     EXPECT_FALSE(fs::exists(VersionFile().string() + ".tmp"));
 
     // A write that cannot complete leaves the file as it was; the version in memory moves on.
     fs::create_directories(VersionFile().string() + ".tmp/blocker");
-    EXPECT_FALSE(mgr->localUpdateVer(8));
+    EXPECT_FALSE(mgr->SetLocalUpdateVer(8));
     EXPECT_EQ(mgr->localUpdateVer(), 8);
     EXPECT_EQ(ReadVersionFile(), "3;7;lua/main");
 }
