@@ -150,6 +150,13 @@ void PushObject(lua_State* L, T* object, std::shared_ptr<void> owner) {
         return;
     }
     U* plain = const_cast<U*>(object);
+    if constexpr (HandleTraits<U>::kWeak) {
+        // An object of engine kind that is already gone reaches Lua as nil.
+        if (!HandleTraits<U>::IsAlive(HandleTraits<U>::Hold(plain))) {
+            lua_pushnil(L);
+            return;
+        }
+    }
     const ClassInfo* cls = RequireClass(L, TypeId<U>());
     void* address = plain;
     bool dynamic = false;
@@ -446,3 +453,7 @@ struct Stack<T, std::enable_if_t<detail::kIsHandleClass<T>>> {
 };
 
 }  // namespace kiln::lua
+
+// The engine's value types and weak engine handles, so that every user of the conversions sees
+// them (a unit that missed them would hold engine objects unowned).
+#include "luavm/engine/EngineStacks.h"
