@@ -18,7 +18,11 @@ build: deps build/build.ninja
 test: build
 	cd build && ctest --output-on-failure -j $(JOBS)
 
+# The sample's scripts go into its Lua bundle, where the shell's script loader reads them.
 demo: build
+	mkdir -p examples/hello/streaming/and/lua
+	./build/apps/kiln-bundle/kiln-bundle build examples/hello/lua/lua.manifest.json \
+	  examples/hello/streaming/and/lua/lua.kiln3d
 	./build/apps/kiln-shell/kiln-shell run examples/hello --frames 3
 
 bench: deps

@@ -10,13 +10,19 @@
 #include <string>
 
 #include "HelloComponent.h"
+#include "assets/AssetConst.h"
+#include "assets/AssetMgr.h"
 #include "core/CoreServices.h"
+#include "core/Engine.h"
 #include "engine/Application.h"
 #include "engine/BuiltinComponents.h"
 #include "engine/Log.h"
 #include "engine/Package.h"
 #include "engine/Player.h"
+#include "engine/SceneObject.h"
 #include "engine/Scenes.h"
+
+#include <filesystem>
 
 using namespace kiln::engine;
 
@@ -134,6 +140,15 @@ int main(int argc, char** argv) {
     if (!Scenes::LoadScene(0)) {
         player.Shutdown();
         return 1;
+    }
+    // A package that carries its scripts installed (a Lua bundle under streaming/and/) starts
+    // the game at once: the core object with Engine, started as after a finished update.
+    const std::string luaBundle =
+        AssetConst::localStreamURI + "lua/lua" + AssetConst::BUNDLE_EXTENSION;
+    if (std::filesystem::exists(luaBundle) && Engine::instance() == nullptr) {
+        Core::AssetMgr::useUpdate = true;
+        SceneObject* core = SceneObject::Create("Engine");
+        if (Engine* engine = core->AddComponent<Engine>()) engine->StartUp();
     }
     player.Run(limits);
     return 0;

@@ -5,7 +5,6 @@
 // and `languageConfig` are not offered yet (their Lua value types belong to later layers).
 #include "core/GameConfig.h"
 #include "core/CoreLua.h"
-#include "core/ObjectHandleTraits.h"
 #include "luavm/Lua.h"
 
 namespace Core {

@@ -1,35 +1,21 @@
 #include "luabridge/LuaClientTovi.h"
 
+#include "core/CoreLua.h"
 #include "core/Engine.h"
 #include "core/GameConfig.h"
 #include "core/Tick.h"
-
-#include <fstream>
-#include <sstream>
-
-#include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/Scenes.h"
+#include "luabridge/LuaBindEx.h"
+#include "luabridge/LuaLoadFileTovi.h"
+#include "luabridge/ShellLua.h"
 #include "luavm/Lua.h"
+#include "luavm/engine/EngineBindings.h"
+#include "luavm/engine/LuaLooper.h"
 
 namespace {
 
 LuaClientTovi* g_current = nullptr;
-
-std::string& FolderSlot() {
-    static std::string folder;
-    return folder;
-}
-
-// A script name stays inside the script folder: relative, no ".." part, no backslash.
-bool IsSafeScriptName(const std::string& name) {
-    if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) return false;
-    std::stringstream parts(name);
-    std::string part;
-    while (std::getline(parts, part, '/')) {
-        if (part == "..") return false;
-    }
-    return name.find('\0') == std::string::npos;
-}
 
 // Pushes the function, the arguments and nils up to `count`, and calls it.
 void CallWith(const kiln::lua::LuaFunction& function, const std::vector<kiln::lua::Value>& args,
@@ -46,11 +32,20 @@ void CallWith(const kiln::lua::LuaFunction& function, const std::vector<kiln::lu
     kiln::lua::ProtectedCall(L, count, results);
 }
 
+// The running client's open VM, or null.
+kiln::lua::LuaState* RunningState() {
+    if (g_current == nullptr) return nullptr;
+    kiln::lua::LuaState* state = g_current->State();
+    return state != nullptr && state->IsOpen() ? state : nullptr;
+}
+
 }  // namespace
 
 LuaClientTovi::LuaClientTovi() = default;
 
 LuaClientTovi::~LuaClientTovi() {
+    // Destroyed without its destroy step (a player torn down in the middle of a frame).
+    if (_sceneListener >= 0) kiln::engine::Scenes::RemoveLoadedListener(_sceneListener);
     if (g_current == this) g_current = nullptr;
 }
 
@@ -58,23 +53,20 @@ LuaClientTovi* LuaClientTovi::Current() {
     return g_current;
 }
 
+LuaLoadFileTovi* LuaClientTovi::InitLoader() {
+    return LuaLoadFileTovi::Instance();
+}
+
 void LuaClientTovi::SetScriptFolder(std::string folder) {
-    FolderSlot() = std::move(folder);
+    LuaLoadFileTovi::SetScriptFolder(std::move(folder));
 }
 
 std::string LuaClientTovi::ScriptFolder() {
-    if (!FolderSlot().empty()) return FolderSlot();
-    return kiln::engine::Application::StreamingAssetsPath() + "/lua";
+    return LuaLoadFileTovi::ScriptFolder();
 }
 
 std::optional<std::string> LuaClientTovi::ReadFile(const std::string& fileName) {
-    if (!IsSafeScriptName(fileName)) return std::nullopt;
-    std::ifstream in(ScriptFolder() + "/" + fileName, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return bytes.str();
+    return InitLoader()->ReadFile(fileName);
 }
 
 void LuaClientTovi::Awake() {
@@ -83,39 +75,84 @@ void LuaClientTovi::Awake() {
 
 void LuaClientTovi::StartVm() {
     g_current = this;
-    kiln::lua::FileLoader::Set(&LuaClientTovi::ReadFile);
+    // Every start checks the script bundles anew: an update may have replaced them.
+    InitLoader()->ResetChecks();
     _state = std::make_unique<kiln::lua::LuaState>();
-    _state->OpenLibs();
+    OpenLibs();
+    lua_settop(_state->L(), 0);
     RegisterShellClasses();
     _state->Bind(kiln::lua::Registry::Global());
-    for (const char* entry : {"Common/Global.lua", "Main.lua"}) {
-        if (ReadFile(entry)) _state->DoFile(entry);
-    }
-    if (kiln::lua::LuaFunction main = _state->GetFunction("Main")) {
-        main.Call(DebugFlag());
-    }
+    // Value types, enum tables, the beat events and the coroutine waits.
+    kiln::lua::EngineBindings::Open(_state->L());
+    LuaBindEx::Bind(*_state);
+    _looper = kiln::engine::Handle<kiln::lua::LuaLooper>(
+        GetSceneObject()->AddComponent<kiln::lua::LuaLooper>());
+    if (_looper) _looper->SetState(_state->L());
+    StartMain();
+    _levelLoaded = _state->GetFunction("OnLevelWasLoaded");
+    CallMain();
+    _sceneListener = kiln::engine::Scenes::AddLoadedListener(
+        [this](const std::string&, int buildIndex) { OnLevelLoaded(buildIndex); });
+}
+
+void LuaClientTovi::OpenLibs() {
+    // struct, lpeg, socket with mime, and the JSON module under "cjson" and "cjson.safe".
+    _state->OpenLibs();
+}
+
+void LuaClientTovi::StartMain() {
+    _state->DoFile("Common/Global.lua");
+    _state->DoFile("Main.lua");
+}
+
+void LuaClientTovi::CallMain() {
+    kiln::lua::LuaFunction main = _state->GetFunction("Main");
+    if (!main) return;
+    main.Call(DebugFlag());
+    main.Release();
+}
+
+void LuaClientTovi::OnLevelLoaded(int buildIndex) {
+    if (!_state || !_state->IsOpen() || !_levelLoaded.IsAlive()) return;
+    _levelLoaded.Call(buildIndex);
 }
 
 void LuaClientTovi::OnDestroy() {
-    Dispose();
+    Destroy();
 }
 
 void LuaClientTovi::OnApplicationQuit() {
     // Quitting an edition that runs from PC assets leaves the client alone.
-    if (!UsesPCAssets()) Dispose();
+    if (!UsesPCAssets()) Destroy();
 }
 
-void LuaClientTovi::Dispose() {
-    if (!_state) return;
+void LuaClientTovi::Destroy() {
     // The tear-down always closes the VM, also when a script function fails on the way.
     try {
         if (g_current == this) CallLuaFunction("DisposeGame");
-        if (kiln::lua::LuaFunction quit = _state->GetFunction("OnApplicationQuit", false)) {
-            quit.Call();
+    } catch (const std::exception& e) {
+        kiln::engine::Log::Exception(e.what(), "LuaClientTovi.Destroy");
+    }
+    if (kiln::lua::LuaLooper* looper = _looper.Get()) {
+        looper->Stop();
+        kiln::engine::Object::DestroyImmediate(looper);
+    }
+    _looper = nullptr;
+    if (!_state) return;
+    if (_sceneListener >= 0) {
+        kiln::engine::Scenes::RemoveLoadedListener(_sceneListener);
+        _sceneListener = -1;
+    }
+    try {
+        if (_state->IsOpen()) {
+            if (kiln::lua::LuaFunction quit = _state->GetFunction("OnApplicationQuit", false)) {
+                quit.Call();
+            }
         }
     } catch (const std::exception& e) {
         kiln::engine::Log::Exception(e.what(), "LuaClientTovi.Destroy");
     }
+    _levelLoaded.Release();
     _state->Close();
     _state.reset();
     if (g_current == this) g_current = nullptr;
@@ -123,8 +160,9 @@ void LuaClientTovi::Dispose() {
 
 void LuaClientTovi::CallLuaFunction(const std::string& funcName,
                                     const std::vector<kiln::lua::Value>& args) {
-    if (g_current == nullptr || !g_current->_state || !g_current->_state->IsOpen()) return;
-    kiln::lua::LuaFunction function = g_current->_state->GetFunction(funcName);
+    kiln::lua::LuaState* state = RunningState();
+    if (state == nullptr) return;
+    kiln::lua::LuaFunction function = state->GetFunction(funcName);
     if (!function) return;
     kiln::lua::StackCheck check(function.State());
     CallWith(function, args, 9, 0);
@@ -132,10 +170,9 @@ void LuaClientTovi::CallLuaFunction(const std::string& funcName,
 
 std::optional<kiln::lua::Value> LuaClientTovi::InvokeFunction(
     const std::string& funcName, const std::vector<kiln::lua::Value>& args) {
-    if (g_current == nullptr || !g_current->_state || !g_current->_state->IsOpen()) {
-        return std::nullopt;
-    }
-    kiln::lua::LuaFunction function = g_current->_state->GetFunction(funcName);
+    kiln::lua::LuaState* state = RunningState();
+    if (state == nullptr) return std::nullopt;
+    kiln::lua::LuaFunction function = state->GetFunction(funcName);
     if (!function) return std::nullopt;
     lua_State* L = function.State();
     kiln::lua::StackCheck check(L);
@@ -160,6 +197,14 @@ void LuaClientTovi::RegisterShellClasses() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    RegisterEngineLua(kiln::lua::Registry::Global());
-    Tovi::Utils::RegisterTickLua(kiln::lua::Registry::Global());
+    // The binding's lookup misses go to the engine log.
+    kiln::lua::LuaState::SetLogHandler(
+        [](const std::string& line) { kiln::engine::Log::Warning(line); });
+    kiln::lua::Registry& registry = kiln::lua::Registry::Global();
+    kiln::lua::LuaLooper::Register();
+    kiln::lua::EngineBindings::Register(registry);
+    RegisterEngineLua(registry);
+    Tovi::Utils::RegisterTickLua(registry);
+    Core::CoreLua::RegisterCoreLua(registry);
+    ShellLua::RegisterAll(registry);
 }

@@ -6,19 +6,32 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Handle.h"
+#include "luavm/LuaFunction.h"
 #include "luavm/LuaState.h"
 #include "luavm/Value.h"
 
-// The game's Lua client: a scene component that owns the Lua VM of one run of the game.
+class LuaLoadFileTovi;
+namespace kiln::lua {
+class LuaLooper;
+}
+
+// The game's Lua client: the scene component that owns the Lua VM of one run of the game.
 //
-// Adding it starts the VM before the add returns: the script loader is installed, the native
-// modules opened, the shell's classes bound, "Common/Global.lua" and "Main.lua" run (each when
-// present) and the Lua function `Main` called with the configuration's debug flag. While it
-// exists it is the running client, the one that the calls by name use. Destroying it calls
-// "DisposeGame" (when present), then "OnApplicationQuit" (when present), and closes the VM.
+// Adding it starts the VM before the add returns: it becomes the running client, installs the
+// script loader (LuaLoadFileTovi: the scripts of the downloaded Lua and configuration bundles),
+// makes the VM, opens the native modules, binds every registered shell class and adds
+// `Util.GetPosition`, adds the per-frame looper, runs "Common/Global.lua" then "Main.lua",
+// keeps "OnLevelWasLoaded", calls `Main` with the configuration's debug flag and follows every
+// scene load. A missing entry script or a Lua error stops the start at that step (the error
+// reaches the engine log).
 //
-// Scripts are read from a plain folder (the package's streaming folder "lua/" unless another
-// folder is set). Main thread only.
+// Destroying it (and quitting the application, except in editions that run from PC assets)
+// tears it down: "DisposeGame", the looper stopped, the scene subscription dropped,
+// "OnApplicationQuit" when the scripts define it, the VM closed. References into a closed VM
+// stay inert. A second tear-down does nothing.
+//
+// Main thread only.
 class LuaClientTovi : public kiln::engine::Component {
 public:
     LuaClientTovi();
@@ -30,8 +43,8 @@ public:
     kiln::lua::LuaState* State() const { return _state.get(); }
 
     // Calls the global function `funcName` (dots reach into tables) with the given values
-    // followed by nils up to nine arguments. Nothing happens when no client runs or the
-    // function does not exist. A Lua error is thrown as kiln::lua::LuaError.
+    // followed by nils up to nine arguments. Nothing happens when no client runs, its VM is
+    // closed or the function does not exist. A Lua error is thrown as kiln::lua::LuaError.
     static void CallLuaFunction(const std::string& funcName,
                                 const std::vector<kiln::lua::Value>& args = {});
     // Calls with exactly three arguments (nils where left out) and returns the first result;
@@ -39,14 +52,18 @@ public:
     static std::optional<kiln::lua::Value> InvokeFunction(
         const std::string& funcName, const std::vector<kiln::lua::Value>& args = {});
 
-    // The folder scripts are read from; empty: "<streaming assets>/lua".
+    // The script loader every start installs (LuaLoadFileTovi::Instance()).
+    static LuaLoadFileTovi* InitLoader();
+
+    // Development and tests: read the scripts from a plain folder instead of the bundles
+    // (empty: the bundles).
     static void SetScriptFolder(std::string folder);
     static std::string ScriptFolder();
-    // The bytes of one script by its name ("Common/Global.lua"), or nullopt when it is missing
-    // or the name leaves the script folder.
+    // The bytes of one script by its name ("Common/Global.lua") through the loader, or nullopt.
     static std::optional<std::string> ReadFile(const std::string& fileName);
 
-    // Binds every class registered for the scripts (done once per process, on first start).
+    // Adds every shell class with a Lua registration to the global registry (once per
+    // process; the registry outlives every VM).
     static void RegisterShellClasses();
 
 protected:
@@ -55,13 +72,20 @@ protected:
     void OnApplicationQuit() override;
 
 private:
-    // Starts the VM and runs the entry scripts and `Main`.
+    // The start, in order; each step may throw and so stop the start.
     void StartVm();
+    void OpenLibs();
+    void StartMain();
+    void CallMain();
     // The tear-down; a second call does nothing.
-    void Dispose();
+    void Destroy();
+    void OnLevelLoaded(int buildIndex);
     // The configuration's debug flag and PC-assets switch (false without a configuration).
     static bool DebugFlag();
     static bool UsesPCAssets();
 
     std::unique_ptr<kiln::lua::LuaState> _state;
+    kiln::lua::LuaFunction _levelLoaded;
+    kiln::engine::Handle<kiln::lua::LuaLooper> _looper;
+    int _sceneListener = -1;
 };

@@ -2,7 +2,6 @@
 // ("SDKParent"), with the members built so far.
 #include "platform/SDKHelper.h"
 #include "core/CoreLua.h"
-#include "core/ObjectHandleTraits.h"
 #include "luavm/Lua.h"
 #include "platform/SDKParent.h"
 

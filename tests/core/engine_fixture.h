@@ -38,6 +38,7 @@ protected:
         player = std::make_unique<kiln::engine::Player>();
         kiln::engine::Application::SetInternetReachability(
             kiln::engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+        scripts.Write("Common/Global.lua", "");
         scripts.Write("Main.lua", kMainLua);
         LuaClientTovi::SetScriptFolder(scripts.Path().string());
         root = kiln::engine::SceneObject::Create("Core");

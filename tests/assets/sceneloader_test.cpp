@@ -1,0 +1,77 @@
+// The level switch through "Loading" with the activation held until 0.9.
+#include <fstream>
+
+#include "assetmgr_fixture.h"
+#include "assets/SceneLoader.h"
+#include "engine/SceneObject.h"
+#include "engine/Scenes.h"
+
+using assettest::AssetsTest;
+using kiln::engine::SceneObject;
+
+namespace {
+
+class SceneLoaderTest : public AssetsTest {
+public:
+    void SetUp() override {
+        AssetsTest::SetUp();
+        std::ofstream(pkg / "scenes" / "Loading.json") << R"({"objects": [{"name": "Spinner"}]})";
+        kiln::engine::Scenes::SetBuildScenes({"Loading"});
+        kiln::test::BundleBuilder group("scenes/map01_com/map01_com", true);
+        group.Scene(nlohmann::json{{"name", "map01_com"}, {"objects", nlohmann::json::array()}});
+        Install("scenes/map01_com/map01_com", group);
+        kiln::test::BundleBuilder level("scenes/map01_a", true);
+        level.Scene(nlohmann::json{{"name", "map01_a"}, {"objects", {{{"name", "Scene"}}}}});
+        Install("scenes/map01_a", level);
+        loader = SceneObject::Create("loader")->AddComponent<SceneLoader>();
+    }
+    SceneLoader* loader = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SceneLoaderTest, LevelSwitchRunsThroughLoadingWithHeldActivation) {
+    std::vector<float> progress;
+    std::vector<int> calls;
+    loader->GotoScene(
+        "map01_a", [&](int id) { calls.push_back(id); }, [&](float p) { progress.push_back(p); },
+        42);
+    bool sawLoading = false;
+    ASSERT_TRUE(FramesUntil([&] {
+        sawLoading = sawLoading || kiln::engine::Scenes::ActiveSceneName() == "Loading";
+        return !calls.empty();
+    }));
+    EXPECT_TRUE(sawLoading);
+    EXPECT_EQ(calls, std::vector<int>{42});
+    EXPECT_EQ(kiln::engine::Scenes::ActiveSceneName(), "map01_a");
+    ASSERT_GE(progress.size(), 2u);
+    EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+    for (size_t i = 1; i < progress.size(); ++i) EXPECT_GE(progress[i], progress[i - 1]);
+    for (size_t i = 0; i + 1 < progress.size(); ++i) EXPECT_LE(progress[i], 0.945f + 1e-4f);
+    // Bundle files are unloaded after the activation; the records stay until the next switch.
+    EXPECT_EQ(Mgr().GetSceneLevel(), "scenes/map01_a");
+    ASSERT_NE(Mgr().FindInfo("scenes/map01_a"), nullptr);
+    EXPECT_EQ(Mgr().GetAssetsAB("scenes/map01_a"), nullptr);
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(SceneLoaderTest, UnknownLevelReportsFailureInsteadOfHanging) {
+    bool completed = false;
+    std::string failed;
+    loader->GotoScene(
+        "nowhere", [&](int) { completed = true; }, nullptr, 1,
+        [&](const std::string& name) { failed = name; });
+    ASSERT_TRUE(FramesUntil([&] { return !failed.empty(); }));
+    EXPECT_EQ(failed, "nowhere");
+    EXPECT_FALSE(completed);
+    EXPECT_FALSE(loader->IsSwitching());
+}
+
+TEST_F(SceneLoaderTest, SecondLoaderRemovesItself) {
+    auto* second = SceneObject::Create("other")->AddComponent<SceneLoader>();
+    auto h = second->GetHandle<SceneLoader>();
+    Frame();
+    EXPECT_EQ(h.Get(), nullptr);
+    EXPECT_EQ(SceneLoader::instance(), loader);
+}

@@ -1,0 +1,197 @@
+// The Lua client end to end: a package whose scripts come from a Lua bundle and a configuration
+// bundle, started through Engine.StartUp, run frame by frame and restarted.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "../core/engine_fixture.h"
+#include "assets/AssetConst.h"
+#include "assets/AssetMgr.h"
+#include "assets/Resourcer.h"
+#include "core/CoreServices.h"
+#include "core/GameConfig.h"
+#include "core/PlatformDataAll.h"
+#include "luabridge/LuaLoadFileTovi.h"
+#include "luavm/Lua.h"
+#include "support/BundleBuilder.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using enginetest::CountOf;
+using kiln::test::BundleBuilder;
+namespace fs = std::filesystem;
+
+constexpr const char* kGlobalLua = R"(
+function Note(text) Engine.AddContentToErrorLog(text) end
+Note("global ran")
+)";
+
+constexpr const char* kMainLua = R"(
+local Item = require "Config.Item"
+frames = 0
+function Main(debug)
+  Note("main " .. tostring(debug))
+  Note("leftover " .. tostring(Leftover))
+  Leftover = "old"
+  Note("item " .. Item.name)
+  local config = GameConfig.instance
+  Note("row " .. tostring(config.platformData.id == config.platformTag))
+  Note("md5 " .. Util.md5("abc"))
+  Logger.Log("main logs through Logger")
+  Note("dir " .. AssetConst.GetAssetDir(1))
+  local bytes = Core.Utilities.Resourcer.GetLua("config/config", "Config/Item.lua")
+  Note("bytes " .. tostring(bytes:find("sword") ~= nil))
+  Note("format " .. Core.Utilities.Resourcer.pathFormat)
+  local x, y, z = Util.GetPosition(nil)
+  Note("pos " .. x .. "," .. y .. "," .. z)
+end
+UpdateBeat:Add(function(delta)
+  frames = frames + 1
+  if frames == 2 then error("boom in the frame event") end
+end)
+function Frames() return frames end
+function DisposeGame() Note("dispose") end
+function OnApplicationQuit() Note("quit hook") end
+)";
+
+constexpr const char* kItemLua = R"(return { name = "sword" })";
+
+class LuaClientE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        player = std::make_unique<kiln::engine::Player>();
+        kiln::engine::Application::SetInternetReachability(
+            kiln::engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+        PlatformDataAll::Reset();
+        Core::CoreServices::RegisterShellComponents();
+        auto* configObject = kiln::engine::SceneObject::Create("GameConfig");
+        nlohmann::json fields = {{"platformTag", "vurkTest"}, {"debugFlg", true}};
+        config =
+            static_cast<GameConfig*>(configObject->Attach(std::make_unique<GameConfig>(), &fields));
+        // The downloaded content: both script bundles in the cache folder.
+        AssetConst::localCacheURI = content.Path().string() + "/";
+        Core::AssetMgr::useUpdate = true;
+        Core::Utilities::Resourcer::ClearLuaBytes();
+        LuaClientTovi::SetScriptFolder({});
+        WriteBundles(kMainLua);
+        root = kiln::engine::SceneObject::Create("Core");
+        engine = root->AddComponent<Engine>();
+        Engine::SetLogError({});
+    }
+    void TearDown() override {
+        player.reset();
+        Core::AssetMgr::useUpdate = false;
+        Core::Utilities::Resourcer::ClearLuaBytes();
+        Engine::SetLogError({});
+    }
+    void WriteBundles(const std::string& mainLua) {
+        fs::create_directories(content.Path() / "lua");
+        fs::create_directories(content.Path() / "config");
+        BundleBuilder("lua/lua")
+            .Text("Global.lua", kGlobalLua)
+            .Text("Main.lua", mainLua)
+            .WriteTo(content.Path() / "lua/lua.kiln3d");
+        BundleBuilder("config/config")
+            .Text("Item.lua", kItemLua)
+            .WriteTo(content.Path() / "config/config.kiln3d");
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) player->Step(0.1f);
+    }
+    static int Count(const std::string& part) { return CountOf(Engine::GetLogError(), part); }
+
+    kiln::test::TempDir content;
+    std::unique_ptr<kiln::engine::Player> player;
+    GameConfig* config = nullptr;
+    kiln::engine::SceneObject* root = nullptr;
+    Engine* engine = nullptr;
+};
+
+TEST_F(LuaClientE2E, StartsFromTheBundlesAndReachesTheShellClasses) {
+    ASSERT_EQ(GameConfig::instance(), config);
+    engine->StartUp();
+    ASSERT_NE(LuaClientTovi::Current(), nullptr);
+    const std::string log = Engine::GetLogError();
+    EXPECT_EQ(Count("global ran"), 1) << log;
+    EXPECT_EQ(Count("main true"), 1) << log;
+    EXPECT_EQ(Count("leftover nil"), 1) << log;
+    EXPECT_EQ(Count("item sword"), 1) << log;
+    EXPECT_EQ(Count("row true"), 1) << log;
+    EXPECT_EQ(Count("md5 900150983cd24fb0d6963f7d28e17f72"), 1) << log;
+    EXPECT_EQ(Count("dir lua/"), 1) << log;
+    EXPECT_EQ(Count("bytes true"), 1) << log;
+    EXPECT_EQ(Count("format {0}/{1}"), 1) << log;
+    EXPECT_EQ(Count("pos 0,0,0"), 1) << log;
+}
+
+TEST_F(LuaClientE2E, FrameEventsRunEachFrameAndAnErrorDoesNotStopTheLoop) {
+    engine->StartUp();
+    Frames(5);
+    auto frames = LuaClientTovi::InvokeFunction("Frames");
+    ASSERT_TRUE(frames.has_value());
+    EXPECT_EQ(std::get<double>(*frames), 5.0);
+    EXPECT_EQ(Count("boom in the frame event"), 1) << Engine::GetLogError();
+}
+
+TEST_F(LuaClientE2E, RestartDisposesAndStartsAFreshVm) {
+    engine->StartUp();
+    engine->ReStartGame(false);
+    Frames(1);  // the clear step
+    EXPECT_EQ(LuaClientTovi::Current(), nullptr);
+    EXPECT_EQ(Count("dispose"), 1);
+    EXPECT_EQ(Count("quit hook"), 1);
+    EXPECT_FALSE(LuaClientTovi::InvokeFunction("Frames").has_value());
+    Frames(1);  // the init step
+    ASSERT_NE(LuaClientTovi::Current(), nullptr);
+    EXPECT_EQ(Count("main true"), 2);
+    EXPECT_EQ(Count("leftover nil"), 2) << Engine::GetLogError();
+    EXPECT_EQ(Count("leftover old"), 0);
+}
+
+TEST_F(LuaClientE2E, ReferencesKeptPastTheVmDoNothing) {
+    engine->StartUp();
+    kiln::lua::LuaFunction kept = LuaClientTovi::Current()->State()->GetFunction("Frames");
+    ASSERT_TRUE(kept.IsAlive());
+    engine->ClearGame();
+    EXPECT_FALSE(kept.IsAlive());
+    kept.Release();  // after the VM closed: nothing happens
+    LuaClientTovi::CallLuaFunction("Frames");
+}
+
+TEST_F(LuaClientE2E, ADamagedScriptBundleIsRefused) {
+    // Flip the last byte of the Lua bundle: the last script payload no longer matches its
+    // checksum.
+    const fs::path file = content.Path() / "lua/lua.kiln3d";
+    std::fstream io(file, std::ios::in | std::ios::out | std::ios::binary);
+    io.seekg(-1, std::ios::end);
+    char last = 0;
+    io.get(last);
+    io.seekp(-1, std::ios::end);
+    io.put(static_cast<char>(last ^ 0x5a));
+    io.close();
+    engine->StartUp();
+    EXPECT_EQ(Count("global ran"), 0);
+    EXPECT_EQ(Count("main "), 0);
+    EXPECT_GE(Count("damaged script bundle lua/lua"), 1) << Engine::GetLogError();
+}
+
+TEST(LuaLoadFileToviPaths, ConfigPrefixInAnyCaseReadsTheConfigurationBundle) {
+    struct Case {
+        const char* file;
+        const char* bundle;
+    };
+    for (const Case& c :
+         {Case{"Config/Item.lua", "config/config"}, Case{"CONFIG/a/b.lua", "config/config"},
+          Case{"common/config.lua", "lua/lua"}, Case{"Main.lua", "lua/lua"},
+          Case{"configs.lua", "lua/lua"}}) {
+        EXPECT_EQ(LuaLoadFileTovi::BundlePathOf(c.file), c.bundle) << c.file;
+    }
+}
+
+}  // namespace
