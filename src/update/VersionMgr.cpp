@@ -15,6 +15,8 @@
 #include <stdexcept>
 
 #include "assets/AssetConst.h"
+#include "assets/AssetMgr.h"
+#include "assets/UpdateQueries.h"
 #include "core/FileTool.h"
 #include "core/GameConfig.h"
 #include "core/Logger.h"
@@ -400,6 +402,7 @@ void VersionMgr::Init() {
         InitAppFilesSplitList();
     }
     if (!gbc) InitGameBuildConfig();
+    if (this == instance()) InstallUpdateQueries();
     // The first-run unpacker is made here once it exists; until then IsReadStreaming keeps the
     // first-run unpacking off.
 }
@@ -1156,7 +1159,10 @@ void VersionMgr::CodeHandler() {
         FileTool::DeleteFile(PatchPackPath());
         _updateToLast = false;
         SetLocalUpdateVer(nextVersion);
-        if (const auto& fn = GetServices().clearNotExistFiles) fn();
+        if (const auto& fn = GetServices().clearNotExistFiles)
+            fn();
+        else
+            AssetMgr::instance()->ClearNotExistFiles();
         Logger::LogWarning("VersionMgr:CodeHandler():localUpdateVer={0}", _localVer);
         UpdateNextVersion();
         return;
@@ -1244,6 +1250,15 @@ bool VersionMgr::GetUpdateAssetsAsycn(const std::string& subPath, AssetType type
                                       const ProcessCallback& progress) {
     GetAssetAsycn(subPath, AssetConst::www_localCacheURI, type, callback, progress);
     return HasUpdate(subPath);
+}
+
+void VersionMgr::InstallUpdateQueries() {
+    UpdateQueries::GetUpdateAssets = [](const std::string& path) {
+        return instance()->GetUpdateAssets(path, AssetType::def);
+    };
+    UpdateQueries::GetUpdateAssetsPath = [](const std::string& path) {
+        return instance()->GetUpdateAssetsPath(path).value_or(std::string());
+    };
 }
 
 bool VersionMgr::DeleteCache() {

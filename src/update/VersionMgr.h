@@ -279,6 +279,10 @@ public:
     bool GetUpdateAssetsAsycn(const std::string& subPath, AssetType type,
                               const BundleCallback& callback, const ProcessCallback& progress);
 
+    // Routes the bundle loader's update questions (UpdateQueries) to instance(); Init does this
+    // for the shell's instance.
+    static void InstallUpdateQueries();
+
     // Deletes the update's preference keys and the whole cache folder; fields stay.
     bool DeleteCache();
 

@@ -11,8 +11,10 @@
 
 #include "core/Util.h"
 #include "support/NginxServer.h"
+#include "support/Rar4Writer.h"
 #include "support/TempDir.h"
 #include "update/LZ4Helper.h"
+#include "update/LZMAHelper.h"
 #include "update/PackFolder.h"
 #include "update/versionmgr_fixture.h"
 
@@ -269,5 +271,59 @@ TEST_F(PatchChain, MissingPackIsANetErrorAndRecordsNothing) {
     EXPECT_FALSE(fs::exists(cacheDir + "versionData"));
     EXPECT_EQ(Util::GetPreferenceStore()->GetString("LOCAL_SHOW_VERSION", ""), "1.2.5");
 }
+
+TEST_F(PatchChain, MachineGoneDuringUnpackingRecordsNothing) {
+    const std::string p5 = MakePack({{"lua/main.bytes", "v6"}});
+    ServePack("5", p5);
+    ServeVersion("and;3;1.2;5=0,6=" + std::to_string(p5.size()) + ";1.2.6;30;;");
+    mgr->Init();
+    Start(true);
+    ASSERT_TRUE(PumpUntil([&] { return mgr->state() == State::code || !errors.empty(); }));
+    ASSERT_TRUE(errors.empty());
+    // The job on the worker still refers to the machine: its end waits for the job.
+    mgr.reset();
+    EXPECT_FALSE(fs::exists(cacheDir + "versionData"));
+    EXPECT_TRUE(fs::exists(cacheDir + "update.upk5"));  // kept for the next run
+}
+
+// Each compression mode of the platform row picks its reader for the patch pack.
+class PatchChainModes : public PatchChain, public ::testing::WithParamInterface<const char*> {
+protected:
+    std::string MakeModePack(const std::map<std::string, std::string>& files) {
+        const std::string mode = GetParam();
+        if (mode == "lz4") return MakePack(files);
+        if (mode == "LZMA") {
+            TempDir src;
+            for (const auto& [path, content] : files) src.Write(path, content);
+            const std::string out = (packs.Path() / "lzma.upk").string();
+            EXPECT_GT(PackFolder::Pack2(
+                          src.Path().string() + "/", out, nullptr,
+                          [](const std::string& path) { return LZMAHelper::Compress(path); }),
+                      0);
+            return TempDir::ReadFile(out);
+        }
+        std::vector<Rar4Writer::Entry> entries;
+        for (const auto& [path, content] : files)
+            entries.push_back(Rar4Writer::File(path, content));
+        const auto bytes = Rar4Writer::Build(entries);
+        return std::string(bytes.begin(), bytes.end());
+    }
+};
+
+TEST_P(PatchChainModes, UnpacksAndRecordsThePack) {
+    row.upkCompressMode = GetParam();
+    const std::string p5 = MakeModePack({{"lua/main.bytes", "v6"}, {"roles/a.kiln3d", "hero6"}});
+    ServePack("5", p5);
+    ServeVersion("and;3;1.2;5=0,6=" + std::to_string(p5.size()) + ";1.2.6;30;;");
+
+    ASSERT_TRUE(RunToEnd());
+    ASSERT_TRUE(errors.empty()) << errors.front().second;
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(Cached("lua/main.bytes"), "v6");
+    EXPECT_EQ(Cached("roles/a.kiln3d"), "hero6");
+    EXPECT_EQ(SortedVersionFile(), "3;6;lua/main,roles/a");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PatchChainModes, ::testing::Values("lz4", "LZMA", "rar"));
 
 }  // namespace

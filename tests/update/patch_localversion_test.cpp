@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/UpdateQueries.h"
 #include "engine/AssetBundle.h"
 #include "support/BundleBuilder.h"
 #include "support/TempDir.h"
@@ -166,6 +167,22 @@ TEST_F(LocalVersion, UpdatedBundlesLoadFromTheCache) {
 
     EXPECT_EQ(mgr->GetUpdateAssets("roles/other", AssetType::role), nullptr);
     EXPECT_EQ(mgr->CreateFromCache("roles/gone"), nullptr);
+}
+
+TEST_F(LocalVersion, BundleLoaderQuestionsReachTheShellInstance) {
+    WriteVersionFile("3;7;roles/hero");
+    fs::create_directories(cacheDir + "roles");
+    kiln::test::BundleBuilder("roles/hero")
+        .Text("hero", "hi")
+        .WriteTo(cacheDir + "roles/hero.kiln3d");
+    VersionMgr::InstallUpdateQueries();
+    EXPECT_EQ(Core::UpdateQueries::UpdateAssetsPath("roles/hero"), AssetConst::www_localCacheURI);
+    EXPECT_EQ(Core::UpdateQueries::UpdateAssetsPath("roles/other"), "");
+    kiln::engine::AssetBundle* bundle = Core::UpdateQueries::UpdateAssets("roles/hero");
+    ASSERT_NE(bundle, nullptr);
+    bundle->Unload(true);
+    VersionMgr::instance()->Clear();
+    Core::UpdateQueries::Reset();
 }
 
 TEST_F(LocalVersion, DeleteCacheRemovesTheUpdateKeysAndTheFolder) {
