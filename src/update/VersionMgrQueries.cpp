@@ -8,12 +8,8 @@
 namespace Core {
 
 void VersionMgrQueries::Install() {
-    UpdateQueries::GetUpdateAssets = [](const std::string& path) {
-        return VersionMgr::instance()->GetUpdateAssets(path, AssetConst::GetAssetType(path));
-    };
-    UpdateQueries::GetUpdateAssetsPath = [](const std::string& path) {
-        return VersionMgr::instance()->GetUpdateAssetsPath(path).value_or(std::string());
-    };
+    // The update-list answers (GetUpdateAssets, GetUpdateAssetsPath) are the machine's own
+    // VersionMgr::InstallUpdateQueries.
     UpdateQueries::IsReadStreaming = [] { return VersionMgr::IsReadStreaming; };
     UpdateQueries::appSplitLoaded = [] { return AppSplitLoaded(*VersionMgr::instance()); };
 }

@@ -5,9 +5,9 @@ namespace Core {
 class VersionMgr;
 
 // Installs the update state machine's answers to the bundle loader and the resource facade
-// (UpdateQueries): the update list of bundles updated in the download cache (HasUpdate,
-// GetUpdateAssetsPath, GetUpdateAssets), the installed-streaming switch and the split-pack
-// state, each read from VersionMgr::instance() when asked.
+// (UpdateQueries) besides the update list (which VersionMgr::InstallUpdateQueries installs):
+// the installed-streaming switch and the split-pack state, each read from
+// VersionMgr::instance() when asked.
 //
 // The installed-package questions (InAppSource, GetSplitNumByName) keep UpdateQueries' defaults
 // until the update machine answers them itself.
