@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "assets/AssetConst.h"
 #include "core/IClear.h"
 #include "core/PlatformData.h"
 #include "update/EDeliverServerStatus.h"
@@ -20,10 +22,13 @@
 #include "update/VersionData.h"
 
 namespace kiln::engine {
+class AssetBundle;
 class WebRequest;
-}
+}  // namespace kiln::engine
 
 namespace Core {
+
+class WebLoaderEX;
 
 // The hot update: one stepped state machine that brings the installed content up to date before
 // the scripts start. Its owner calls Init once, StartUpdate with the callbacks, and Step once per
@@ -94,6 +99,8 @@ public:
         std::function<void(bool)> setUseUpdate;
         std::function<void()> warmupShader;
         std::function<void(const std::string&)> preloadAsset;
+        // Bundle loader: forget the bundles it found missing (a patch may have brought them).
+        std::function<void()> clearNotExistFiles;
     };
 
     // Preference keys (raw, without the shell's key prefix).
@@ -234,19 +241,61 @@ public:
     std::string localAppSplitURL() const;
     std::string appUpdateURL() const;
     std::string localVersionPath() const;
-    std::int32_t localUpdateVer() const { return _localVer; }
 
-    // --- patch chain (least forms; the patch downloader and unpacking come later) ---
+    // --- patch chain and the local version file ---
+    // The cache's resource version (the property `localUpdateVer`). Its setter stores the value
+    // and writes the local version file whole ("appVer;resVer;sub,paths") through a temporary
+    // file renamed over the old one, so a cut-off write leaves the previous file. Returns
+    // whether the file was written; on failure the file stays as it was and the chain goes on
+    // with the version in memory. (The setter has a name of its own so that the getter's
+    // address stays unambiguous for the read-only script property.)
+    std::int32_t localUpdateVer() const { return _localVer; }
+    bool SetLocalUpdateVer(std::int32_t value);
     void InitLocalVer();
     void UpdateNextVersion();
     void LoadUpdate();
+    void OnLoaded(bool ok);
+    // The unpacking job of one patch pack; runs on the shared worker.
+    void RelaseeUpk();
     void CodeHandler();
+    void AddNewVersion();
+    void OnProgress(std::int32_t current, std::int32_t total);
+    // Appends unpacked entry paths to `_newVersion` under the update's lock (patch, break and
+    // split unpacking all record through here).
+    void AppendNewVersion(const std::vector<std::string>& entries);
+    std::vector<std::string> NewVersionSnapshot() const;
+
+    // Questions of the bundle loader about updated files.
+    bool HasUpdate(const std::string& subPath);
+    std::optional<std::string> GetUpdateAssetsPath(const std::string& subPath);
+    kiln::engine::AssetBundle* GetUpdateAssets(const std::string& subPath, AssetType type);
+    kiln::engine::AssetBundle* CreateFromCache(const std::string& subPath);
+    // Asynchronous forms that nothing calls: they form the bundle path and start nothing.
+    using BundleCallback = std::function<void(kiln::engine::AssetBundle*)>;
+    void GetAssetAsycn(const std::string& subPath, const std::string& dir, AssetType type,
+                       const BundleCallback& callback, const ProcessCallback& progress);
+    void GetStreamAssetAsycn(const std::string& subPath, AssetType type,
+                             const BundleCallback& callback, const ProcessCallback& progress);
+    bool GetUpdateAssetsAsycn(const std::string& subPath, AssetType type,
+                              const BundleCallback& callback, const ProcessCallback& progress);
+
+    // Routes the bundle loader's update questions (UpdateQueries) to instance(); Init does this
+    // for the shell's instance.
+    static void InstallUpdateQueries();
+
+    // Deletes the update's preference keys and the whole cache folder; fields stay.
+    bool DeleteCache();
+
     std::string GetShowVersion();
     void SaveShowVersion();
     std::string GetShowNewVersion() const { return _newShowVersion; }
     void SetProgressPercent(std::int32_t processSize, std::int32_t fileSize);
     void AppSplitError(const std::optional<std::string>& text);
     std::optional<std::string> PendingError() const;
+    // The patch downloader while a patch downloads (diagnostics, tests).
+    const std::shared_ptr<WebLoaderEX>& PatchLoader() const { return _loader; }
+    // Blocks until no unpacking job of this machine runs (tests, shutdown).
+    void WaitForJobs();
 
     // --- break pack and split packs (least forms) ---
     static std::map<std::string, std::string> GetLoadedRecord();
@@ -278,6 +327,22 @@ private:
     static std::string ErrorName(ErrorType type);
     void ReleaseRequest();
     void NotifyProcess(std::int32_t current, std::int32_t total);
+    // The patch pack that the running patch downloads and unpacks.
+    std::string PatchPackPath() const;
+    // Bytes the server record gives for the running patch; 0 when unknown.
+    std::int64_t ExpectedPatchSize() const;
+    void ClearLoader();
+    // What one unpacking job needs, taken on the main thread when the job is queued.
+    struct UnpackJob {
+        std::string packPath;
+        std::string outputPath;
+        std::string mode;
+        std::int32_t localVer = -1;
+        std::string remoteUrl;
+    };
+    void RunUnpack(const UnpackJob& job);
+    // Counts a queued unpacking job until it has run or was dropped unrun.
+    class JobTicket;
 
     UpdateState _state = UpdateState::none;
     EDeliverServerStatus _isDeliverServer = EDeliverServerStatus::EDeliverServerStatus_UnInit;
@@ -286,6 +351,13 @@ private:
     mutable std::mutex _errorMutex;
     std::optional<std::string> _error;
     mutable PlatformData _ownRow;
+    std::shared_ptr<WebLoaderEX> _loader;
+    // Guards `_newVersion` against the unpacking jobs on the worker.
+    mutable std::mutex _updateLock;
+    // Unpacking jobs of this machine still running; the destructor waits for them.
+    std::mutex _jobMutex;
+    std::condition_variable _jobCv;
+    int _jobsRunning = 0;
 };
 
 }  // namespace Core
