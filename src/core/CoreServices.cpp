@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "assets/AssetConst.h"
+#include "assets/AssetMgr.h"
 #include "core/AppPaths.h"
 #include "core/EnginePreferenceStore.h"
 #include "core/EventManager.h"
@@ -17,8 +18,10 @@
 #include "core/Threader.h"
 #include "core/Util.h"
 #include "engine/Application.h"
+#include "engine/GC.h"
 #include "engine/Layers.h"
 #include "engine/Log.h"
+#include "engine/Resources.h"
 #include "engine/web/WebRequest.h"
 #include "platform/LogHelp.h"
 #include "platform/SDKHelper.h"
@@ -181,6 +184,15 @@ void CoreServices::InstallEngineServices() {
     Threader::Log().Set(ToEngineLog);
     Manager::EventManager::Log().Set(ToEngineLog);
     ObjectPool::Log().Set(ToEngineLog);
+
+    // GameConfig's switches reach the bundle loader; its forced collection frees unused assets
+    // and managed memory. The configuration text keeps its default reader.
+    GameConfig::Hooks& configHooks = GameConfig::GetHooks();
+    configHooks.setAssetUpdate = [](bool on) { AssetMgr::useUpdate = on; };
+    configHooks.collect = [] {
+        eng::Resources::UnloadUnusedAssets();
+        eng::GC::Collect();
+    };
 }
 
 void CoreServices::UninstallEngineServices() {
@@ -196,6 +208,8 @@ void CoreServices::UninstallEngineServices() {
     Threader::Log().Set(nullptr);
     Manager::EventManager::Log().Set(nullptr);
     ObjectPool::Log().Set(nullptr);
+    GameConfig::GetHooks().setAssetUpdate = nullptr;
+    GameConfig::GetHooks().collect = nullptr;
 }
 
 void CoreServices::RegisterShellComponents() {

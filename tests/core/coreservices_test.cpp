@@ -6,15 +6,19 @@
 #include <vector>
 
 #include "assets/AssetConst.h"
+#include "assets/AssetMgr.h"
 #include "core/AppPaths.h"
 #include "core/CoreServices.h"
 #include "core/FileTool.h"
+#include "core/GameConfig.h"
 #include "core/Logger.h"
 #include "core/Threader.h"
 #include "core/Util.h"
 #include "engine/Application.h"
+#include "engine/GC.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
+#include "engine/SceneObject.h"
 #include "support/NginxServer.h"
 #include "support/TempDir.h"
 #include "update/UpdateLog.h"
@@ -175,3 +179,18 @@ TEST_F(CoreServicesTest, EngineLogSwitchThroughUtil) {
 }
 
 }  // namespace
+
+TEST_F(CoreServicesTest, GameConfigSwitchesTheBundleLoaderAndCollects) {
+    const bool before = Core::AssetMgr::useUpdate;
+    Core::AssetMgr::useUpdate = true;
+    GameConfig::Register();
+    const nlohmann::json fields = {{"useLocalAssets", true}};
+    SceneObject* owner = SceneObject::Create("Config");
+    owner->Attach(std::make_unique<GameConfig>(), &fields);
+    EXPECT_FALSE(Core::AssetMgr::useUpdate);
+
+    const int collections = GC::CollectionCount();
+    GameConfig::GetHooks().collect();
+    EXPECT_EQ(GC::CollectionCount(), collections + 1);
+    Core::AssetMgr::useUpdate = before;
+}
