@@ -418,6 +418,22 @@ void Engine::ShowLogPanel() {
     }
 }
 
+// --- Pictures ------------------------------------------------------------------------------
+
+std::shared_ptr<HttpLoader> Engine::httpLoader() {
+    if (!m_httpLoader) m_httpLoader = std::make_shared<HttpLoader>(this);
+    return m_httpLoader;
+}
+
+void Engine::downloadPicture(const std::string& url, const std::string& imgType,
+                             const std::string& savePath, HttpLoader::HttpCallback complete) {
+    httpLoader()->downloadPicture(this, url, imgType, savePath,
+                                  [complete = std::move(complete)](kiln::engine::WebRequest& www) {
+                                      Log::Info("Engine:downloadPicture() httpCallback()");
+                                      if (complete) complete(www);
+                                  });
+}
+
 // --- Pause and resume delegates -----------------------------------------------------------
 
 namespace {

@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 #include "engine/Routine.h"
 #include "luavm/LuaFunction.h"
+#include "update/HttpLoader.h"
 
 // The spine of the shell: the one persistent component of the first scene. It waits, disabled,
 // while the update runs; the update front end starts it with StartUp() once the content is up
@@ -119,6 +120,14 @@ public:
     // Does nothing; the PC channel bridge calls it when it initialises.
     void RemoveQuitWait() {}
 
+    // The HTTP loader whose requests run as routines on this component; made on first use.
+    std::shared_ptr<HttpLoader> httpLoader();
+    // Downloads a picture through httpLoader() and saves it at `savePath` as `imgType` says
+    // ("jpg", "png", "exr"; anything else as JPEG). When the request has finished, logs
+    // "Engine:downloadPicture() httpCallback()" and hands the request to `complete` if given.
+    void downloadPicture(const std::string& url, const std::string& imgType,
+                         const std::string& savePath, HttpLoader::HttpCallback complete);
+
     // The engine's global time scale.
     static float mTimeScale();
     static void SetTimeScale(float scale);
@@ -173,6 +182,7 @@ private:
     LuaFunction _appPauseCallback;
     LuaFunction _AppFocusCallback;
     std::function<void()> _quitAction;
+    std::shared_ptr<HttpLoader> m_httpLoader;
 };
 
 namespace kiln::lua {

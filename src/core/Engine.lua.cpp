@@ -1,10 +1,19 @@
 #include "core/Engine.h"
+
+#include <typeinfo>
+
+#include "engine/Component.h"
+#include "engine/web/WebRequest.h"
 #include "luavm/Lua.h"
+#include "luavm/engine/EngineStacks.h"
+#include "update/UpdateLua.h"
 
 namespace {
 
 using ActionFn = kiln::lua::Delegate<void()>;
 using LogFn = kiln::lua::Delegate<void(std::string)>;
+// The completion of a picture download: takes the finished request.
+using PictureFn = kiln::lua::Delegate<void(kiln::engine::WebRequest*)>;
 
 // A delegate that calls a Lua function; equal to every delegate of the same Lua function.
 class LuaAction final : public Engine::ActionDelegate {
@@ -41,8 +50,13 @@ Engine::OnActionDelegate Wrap(const ActionFn& fn) {
 }  // namespace
 
 void RegisterEngineLua(kiln::lua::Registry& registry) {
-    kiln::lua::Class<Engine>(registry, "Engine")
-        .func("AddTickObject", &Engine::AddTickObject)
+    // The loader that httpLoader gives and the request that downloadPicture hands over.
+    Core::UpdateLua::RegisterHttpLoaderLua(registry);
+    kiln::lua::Class<Engine> cls(registry, "Engine");
+    // Engine is a component for the scripts (an HttpLoader target, say) when the engine's own
+    // tables are registered first.
+    if (registry.ByType(typeid(kiln::engine::Component))) cls.base<kiln::engine::Component>();
+    cls.func("AddTickObject", &Engine::AddTickObject)
         .func("RemoveTickObject", &Engine::RemoveTickObject)
         .func("StartUp", &Engine::StartUp)
         .func("ReStartGame", &Engine::ReStartGame)
@@ -57,6 +71,18 @@ void RegisterEngineLua(kiln::lua::Registry& registry) {
                 e->DoAfter(seconds, [action] {
                     if (action.IsAlive()) action();
                 });
+            })
+        .func(
+            "downloadPicture",
+            +[](Engine* e, std::string url, std::string imgType, std::string savePath,
+                PictureFn complete) {
+                HttpLoader::HttpCallback callback;
+                if (complete.IsAlive()) {
+                    callback = [complete](kiln::engine::WebRequest& www) {
+                        if (complete.IsAlive()) complete(&www);
+                    };
+                }
+                e->downloadPicture(url, imgType, savePath, std::move(callback));
             })
         .func("AddContentToErrorLog", &Engine::AddContentToErrorLog)
         .func("GetLogError", &Engine::GetLogError)
@@ -104,6 +130,7 @@ void RegisterEngineLua(kiln::lua::Registry& registry) {
             })
         .prop("instance", &Engine::instance)
         .prop("isQuitting", &Engine::isQuitting)
+        .prop("httpLoader", &Engine::httpLoader)
         .prop("strBuilder", &Engine::GetLogError, &Engine::SetLogError)
         .prop("mTimeScale", &Engine::mTimeScale, &Engine::SetTimeScale)
         .var("remote_versionData", &Engine::remote_versionData)

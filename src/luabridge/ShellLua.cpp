@@ -1,8 +1,11 @@
 #include "luabridge/ShellLua.h"
 
+#include "update/UpdateLua.h"
+
 void ShellLua::RegisterAll(kiln::lua::Registry& registry) {
     RegisterEventManagerLua(registry);
     RegisterResourcerLua(registry);
     RegisterSceneLoaderLua(registry);
     RegisterAssetsBehaviourLua(registry);
+    Core::UpdateLua::RegisterUpdateLua(registry);
 }

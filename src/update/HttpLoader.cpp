@@ -92,6 +92,8 @@ kiln::engine::Routine PictureRoutine(std::shared_ptr<WebRequest> request, std::s
             std::optional<std::vector<std::uint8_t>> bytes;
             if (imgType == "png")
                 bytes = PictureEncoder::EncodePng(*decoded, &error);
+            else if (imgType == "exr")
+                bytes = PictureEncoder::EncodeExr(*decoded, &error);
             else
                 bytes = PictureEncoder::EncodeJpeg(*decoded, 75, &error);
             if (!bytes || !WriteWhole(path, *bytes, &error)) {

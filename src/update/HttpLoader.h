@@ -11,8 +11,8 @@
 #include "engine/web/WebRequest.h"
 
 // The shell's small HTTP utility: a GET, a POST of raw bytes or of a form, or a picture saved as
-// a JPEG or PNG file. Each request runs as a routine on a scene component, its target, which
-// resumes once per frame, so the handler runs on the main thread in a later frame with the
+// a JPEG, PNG or OpenEXR file. Each request runs as a routine on a scene component, its target,
+// which resumes once per frame, so the handler runs on the main thread in a later frame with the
 // finished request (succeeded or failed); the request is released after the handler returns.
 // When the target is destroyed first the routine stops, the request is aborted and the handler
 // is never called. Every request carries the shell's certificate handler; https requests are
@@ -35,7 +35,8 @@ public:
     void loader(kiln::engine::Component* target, const std::string& url, kiln::engine::WebForm form,
                 HttpCallback handler);
     // Downloads a picture and saves it at `path` (replacing an older file): "jpg" as JPEG of
-    // quality 75, "png" as PNG, anything else (compared exactly) as JPEG of quality 75. A failed
+    // quality 75, "png" as PNG, "exr" as OpenEXR (uncompressed half floats), anything else
+    // (compared exactly) as JPEG of quality 75. A failed
     // request logs its error and writes nothing; the handler is called in both cases. A file that
     // cannot be written ends the routine with the failure logged and no handler call.
     void downloadPicture(kiln::engine::Component* target, const std::string& url,

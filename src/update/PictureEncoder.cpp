@@ -2,11 +2,18 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 
 #include <jpeglib.h>
+
+#include <ImfHeader.h>
+#include <ImfIO.h>
+#include <ImfRgbaFile.h>
+
+#include <exception>
 
 namespace {
 
@@ -37,6 +44,25 @@ void JpegFail(j_common_ptr info) {
     (*info->err->format_message)(info, error->message);
     std::longjmp(error->jump, 1);
 }
+
+// An OpenEXR output stream that gathers the file in memory.
+class MemoryStream final : public Imf::OStream {
+public:
+    MemoryStream() : Imf::OStream("memory") {}
+    void write(const char c[], int n) override {
+        const std::size_t end = _pos + static_cast<std::size_t>(n);
+        if (end > _bytes.size()) _bytes.resize(end);
+        std::copy(c, c + n, _bytes.begin() + static_cast<std::ptrdiff_t>(_pos));
+        _pos = end;
+    }
+    uint64_t tellp() override { return _pos; }
+    void seekp(uint64_t pos) override { _pos = static_cast<std::size_t>(pos); }
+    std::vector<std::uint8_t> Take() { return std::move(_bytes); }
+
+private:
+    std::vector<std::uint8_t> _bytes;
+    std::size_t _pos = 0;
+};
 
 }  // namespace
 
@@ -117,4 +143,33 @@ std::optional<std::vector<std::uint8_t>> PictureEncoder::EncodeJpeg(
     jpeg_destroy_compress(&info);
     std::free(buffer);
     return out;
+}
+
+std::optional<std::vector<std::uint8_t>> PictureEncoder::EncodeExr(
+    const kiln::engine::TexturePixels& picture, std::string* error) {
+    if (!Valid(picture)) {
+        SetError(error, "empty or inconsistent picture");
+        return std::nullopt;
+    }
+    const std::size_t count = static_cast<std::size_t>(picture.width) * picture.height;
+    std::vector<Imf::Rgba> pixels(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* p = picture.rgba.data() + i * 4;
+        pixels[i] = Imf::Rgba(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
+    }
+    try {
+        MemoryStream stream;
+        Imf::Header header(picture.width, picture.height);
+        header.compression() = Imf::NO_COMPRESSION;
+        {
+            // The file is complete once the writer is closed, at the end of this scope.
+            Imf::RgbaOutputFile file(stream, header, Imf::WRITE_RGBA);
+            file.setFrameBuffer(pixels.data(), 1, static_cast<std::size_t>(picture.width));
+            file.writePixels(picture.height);
+        }
+        return stream.Take();
+    } catch (const std::exception& e) {
+        SetError(error, std::string("OpenEXR: ") + e.what());
+        return std::nullopt;
+    }
 }

@@ -48,6 +48,7 @@ function Main(debug)
   local bytes = Core.Utilities.Resourcer.GetLua("config/config", "Config/Item.lua")
   Note("bytes " .. tostring(bytes:find("sword") ~= nil))
   Note("format " .. Core.Utilities.Resourcer.pathFormat)
+  Note("update classes " .. type(Core.VersionMgr) .. " " .. type(HttpLoader))
   local x, y, z = Util.GetPosition(nil)
   Note("pos " .. x .. "," .. y .. "," .. z)
 end
@@ -127,6 +128,7 @@ TEST_F(LuaClientE2E, StartsFromTheBundlesAndReachesTheShellClasses) {
     EXPECT_EQ(Count("dir lua/"), 1) << log;
     EXPECT_EQ(Count("bytes true"), 1) << log;
     EXPECT_EQ(Count("format {0}/{1}"), 1) << log;
+    EXPECT_EQ(Count("update classes table table"), 1) << log;
     EXPECT_EQ(Count("pos 0,0,0"), 1) << log;
 }
 

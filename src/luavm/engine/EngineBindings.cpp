@@ -285,12 +285,15 @@ void EngineBindings::OpenEnums(lua_State* L) {
                                                     {"Mouse1", KeyCode::Mouse1},
                                                     {"Mouse2", KeyCode::Mouse2}};
     for (const auto& [name, code] : keys) field(name, static_cast<int>(code));
+    // Names are built with append: GCC 12 at -O3 misreports `"literal" + std::to_string(n)`
+    // as an overlapping copy (-Wrestrict).
     for (int d = 0; d <= 9; ++d)
-        field("Alpha" + std::to_string(d), static_cast<int>(KeyCode::Alpha0) + d);
+        field(std::string("Alpha").append(std::to_string(d)),
+              static_cast<int>(KeyCode::Alpha0) + d);
     for (char c = 'A'; c <= 'Z'; ++c)
         field(std::string(1, c), static_cast<int>(KeyCode::A) + (c - 'A'));
     for (int f = 1; f <= 12; ++f)
-        field("F" + std::to_string(f), static_cast<int>(KeyCode::F1) + f - 1);
+        field(std::string("F").append(std::to_string(f)), static_cast<int>(KeyCode::F1) + f - 1);
     lua_setglobal(L, "KeyCode");
 
     lua_newtable(L);

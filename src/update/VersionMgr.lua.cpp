@@ -1,0 +1,205 @@
+// Lua registration of the update state machine (class "Core.VersionMgr"), with the members
+// built so far.
+#include <lua.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+#include <variant>
+
+#include "luavm/Lua.h"
+#include "update/UpdateLua.h"
+#include "update/VersionMgr.h"
+
+namespace {
+
+using Core::VersionMgr;
+using kiln::lua::Variable;
+
+// A script function stored in one of the machine's callbacks. It stays recognisable inside the
+// std::function, so reading the variable back gives the script its function again.
+template <class Sig>
+struct LuaCallback;
+template <class... A>
+struct LuaCallback<void(A...)> {
+    using Fn = kiln::lua::Delegate<void(std::remove_cvref_t<A>...)>;
+    Fn fn;
+    void operator()(A... args) const {
+        if (fn.IsAlive()) fn(args...);
+    }
+};
+
+template <class Sig>
+std::function<Sig> CallbackOf(const typename LuaCallback<Sig>::Fn& fn) {
+    if (!fn.IsAlive()) return nullptr;
+    return LuaCallback<Sig>{fn};
+}
+
+// A callback field as a variable: assigning a Lua function (or a delegate) stores it, nil
+// clears it; reading gives the Lua function stored, nil for none or for a shell callback.
+template <class Sig>
+void AddCallback(kiln::lua::Class<VersionMgr>& cls, const std::string& name,
+                 std::function<Sig> VersionMgr::*field) {
+    using Fn = typename LuaCallback<Sig>::Fn;
+    using Field = std::function<Sig> VersionMgr::*;
+    kiln::lua::ClassInfo& info = cls.Info();
+    kiln::lua::MemberInfo& m = info.Member(name, kiln::lua::MemberKind::Field, false);
+    m.kind = kiln::lua::MemberKind::Field;
+    m.isStatic = false;
+    m.variable = std::make_unique<Variable>();
+    Variable& v = *m.variable;
+    v.name = name;
+    v.fullName = info.fullName + "." + name;
+    v.kind = kiln::lua::MemberKind::Field;
+    v.isStatic = false;
+    v.ownerId = kiln::lua::TypeId<VersionMgr>();
+    v.type = kiln::lua::Stack<Fn>::Param();
+    Variable::StoreIn(v.getTarget, field);
+    v.get = [](lua_State* L, const Variable& self, void* object) {
+        const auto& callback =
+            static_cast<VersionMgr*>(object)->*Variable::LoadFrom<Field>(self.getTarget);
+        if (const auto* lua = callback.template target<LuaCallback<Sig>>())
+            kiln::lua::Stack<Fn>::Push(L, lua->fn);
+        else
+            lua_pushnil(L);
+    };
+    v.set = [](lua_State* L, const Variable& self, void* object, int value) {
+        static_cast<VersionMgr*>(object)->*Variable::LoadFrom<Field>(self.getTarget) =
+            CallbackOf<Sig>(kiln::lua::Stack<Fn>::Get(L, value));
+    };
+}
+
+// A read-only instance variable of a flag the machine's threads share.
+void AddPreDownLoad(kiln::lua::Class<VersionMgr>& cls) {
+    kiln::lua::ClassInfo& info = cls.Info();
+    kiln::lua::MemberInfo& m = info.Member("_preDownLoad", kiln::lua::MemberKind::Field, false);
+    m.kind = kiln::lua::MemberKind::Field;
+    m.isStatic = false;
+    m.variable = std::make_unique<Variable>();
+    Variable& v = *m.variable;
+    v.name = "_preDownLoad";
+    v.fullName = info.fullName + "._preDownLoad";
+    v.kind = kiln::lua::MemberKind::Field;
+    v.isStatic = false;
+    v.ownerId = kiln::lua::TypeId<VersionMgr>();
+    v.type = kiln::lua::Stack<bool>::Param();
+    v.get = [](lua_State* L, const Variable&, void* object) {
+        lua_pushboolean(L, static_cast<VersionMgr*>(object)->_preDownLoad.load() ? 1 : 0);
+    };
+}
+
+// VersionMgr.GetLoadedRecord(): the loaded-packs record as a table of name -> value.
+int GetLoadedRecord(lua_State* L) {
+    const auto record = VersionMgr::GetLoadedRecord();
+    lua_createtable(L, 0, static_cast<int>(record.size()));
+    for (const auto& [key, value] : record) {
+        lua_pushlstring(L, key.data(), key.size());
+        lua_pushlstring(L, value.data(), value.size());
+        lua_rawset(L, -3);
+    }
+    return 1;
+}
+
+}  // namespace
+
+namespace Core {
+
+void UpdateLua::RegisterVersionMgrLua(kiln::lua::Registry& registry) {
+    using V = VersionMgr;
+    using State = V::UpdateState;
+    using CompleteFn = LuaCallback<void()>::Fn;
+    using ProcessFn = LuaCallback<void(std::int32_t, std::int32_t)>::Fn;
+    using StateFn = LuaCallback<void(State)>::Fn;
+    using ErrorFn = LuaCallback<void(V::ErrorType, const std::string&)>::Fn;
+    using BoolFn = LuaCallback<void(bool)>::Fn;
+
+    if (registry.ByType(typeid(V))) return;
+    kiln::lua::Class<V> cls(registry, "Core.VersionMgr");
+    cls.ctor<>()
+        // The machine.
+        .func("Init", &V::Init)
+        .func(
+            "StartUpdate",
+            +[](V& self, CompleteFn complete, ProcessFn process, StateFn state, ErrorFn error,
+                bool useUpdate, BoolFn checkedUpdate, BoolFn appUpdate) {
+                self.StartUpdate(CallbackOf<void()>(complete),
+                                 CallbackOf<void(std::int32_t, std::int32_t)>(process),
+                                 CallbackOf<void(State)>(state),
+                                 CallbackOf<void(V::ErrorType, const std::string&)>(error),
+                                 useUpdate, CallbackOf<void(bool)>(checkedUpdate),
+                                 CallbackOf<void(bool)>(appUpdate));
+            })
+        .func("Step", &V::Step)
+        .func("Clear", &V::Clear)
+        .func("InitGameBuildConfig", &V::InitGameBuildConfig)
+        .func("InitSDK", &V::InitSDK)
+        .func("GetSDKValueByKey", &V::GetSDKValueByKey)
+        // Status query and version check.
+        .func("_CheckServerDeliverState", &V::_CheckServerDeliverState)
+        .func("GetDeliverState", &V::GetDeliverState)
+        .func("GetRandomString", &V::GetRandomString)
+        .func("CheckUpdate", &V::CheckUpdate)
+        .func("GetUpdateTotal", &V::GetUpdateTotal)
+        .func("GetVersionTime", &V::GetVersionTime)
+        // Patch chain and shown versions.
+        .func("UpdateNextVersion", &V::UpdateNextVersion)
+        .func("GetShowVersion", &V::GetShowVersion)
+        .func("SaveShowVersion", &V::SaveShowVersion)
+        .func("GetShowNewVersion", &V::GetShowNewVersion)
+        // Loaded-packs record and split packs.
+        .func("SetLoadedRecord", &V::SetLoadedRecord)
+        .func("GetLoadedRecord", &GetLoadedRecord)
+        .func("InitAppSplitLoaded", &V::InitAppSplitLoaded)
+        .func("StartLoadSplit", &V::StartLoadSplit)
+        .func(
+            "AppSplitError",
+            +[](V& self, kiln::lua::Value text) {
+                if (const auto* s = std::get_if<std::string>(&text))
+                    self.AppSplitError(*s);
+                else
+                    self.AppSplitError(std::nullopt);
+            })
+        .func("SetProgressPercent", &V::SetProgressPercent)
+        // Installed files and preload.
+        .func("InitAppFilesSplitList", &V::InitAppFilesSplitList)
+        .func("LoadPreload", &V::LoadPreload)
+        // Variables.
+        .prop("instance", &V::instance)
+        .var("curSplit", &V::curSplit)
+        .var("curReadSleep", &V::curReadSleep)
+        .var("errorCount", &V::errorCount)
+        .var("SPLIT_NUM", &V::SPLIT_NUM)
+        .var("isForceLoadSet", &V::isForceLoadSet)
+        .var("LOCAL_SHOW_VERSION_KEY", &V::LOCAL_SHOW_VERSION_KEY)
+        .var("LOCAL_APP_DECODE_FLG", &V::LOCAL_APP_DECODE_FLG)
+        .var("LOCAL_APP_SPLIT_FLG", &V::LOCAL_APP_SPLIT_FLG)
+        .var("LOCAL_APP_SPLIT_SCENE_FLG", &V::LOCAL_APP_SPLIT_SCENE_FLG)
+        .var("IsReadStreaming", &V::IsReadStreaming)
+        .var("serverHotUpdate", &V::serverHotUpdate)
+        .var("_currentShowVersion", &V::_currentShowVersion)
+        .prop("sourcesUpdateURL", static_cast<const std::string& (*)()>(&V::sourcesUpdateURL),
+              static_cast<void (*)(const std::string&)>(&V::sourcesUpdateURL))
+        .prop("versionFileURL", static_cast<const std::string& (*)()>(&V::versionFileURL),
+              static_cast<void (*)(const std::string&)>(&V::versionFileURL))
+        .prop("localUpdateVer", &V::localUpdateVer)
+        .prop("localVersionPath", &V::localVersionPath)
+        .prop("appUpdateURL", &V::appUpdateURL)
+        .prop("state", static_cast<State (V::*)() const>(&V::state),
+              static_cast<void (V::*)(State)>(&V::state));
+    AddCallback<void(State)>(cls, "onState", &V::onState);
+    AddCallback<void(std::int32_t, std::int32_t)>(cls, "onProcess", &V::onProcess);
+    AddCallback<void(std::int32_t)>(cls, "onSplitComplete", &V::onSplitComplete);
+    AddCallback<void()>(cls, "onComplete", &V::onComplete);
+    AddCallback<void(V::ErrorType, const std::string&)>(cls, "onError", &V::onError);
+    AddCallback<void(bool)>(cls, "onCheckedUpdate", &V::onCheckedUpdate);
+    AddCallback<void(bool)>(cls, "onAppUpdate", &V::onAppUpdate);
+    AddCallback<void()>(cls, "preLoaded", &V::preLoaded);
+    AddPreDownLoad(cls);
+}
+
+}  // namespace Core
