@@ -11,6 +11,7 @@
 #include "engine/Application.h"
 #include "engine/CrashReporter.h"
 #include "engine/Input.h"
+#include "engine/RenderSettings.h"
 #include "engine/RoutineWaits.h"
 #include "engine/SceneObject.h"
 #include "engine/Screen.h"
@@ -21,6 +22,7 @@
 #include "net/TcpGameClientForLua.h"
 #include "platform/SDKHelper.h"
 #include "presentation/Scene.h"
+#include "uikit/UICamera.h"
 #include "world/SoundManager.h"
 
 using kiln::engine::Log;
@@ -192,6 +194,7 @@ void Engine::StartUp() {
     // The hook is installed once, however often the game starts again after an update.
     if (_logHookId < 0) _logHookId = Log::AddHook(&Engine::_OnLogError);
     kiln::engine::Application::SetTargetFrameRate(ConfigFrameRate());
+    kiln::engine::RenderSettings::SetFogMode(kiln::engine::FogMode::Linear);
     kiln::engine::Input::SetMultiTouchEnabled(true);
     if (kiln::engine::Application::IsMobilePlatform()) {
         kiln::engine::Screen::SetSleepTimeout(kiln::engine::Screen::kNeverSleep);
@@ -249,8 +252,8 @@ void Engine::DestroyLuaClient() {
 }
 
 void Engine::ClearUICamera() {
-    // The UI toolkit's global input handlers belong to the toolkit layer; nothing is set in
-    // this build, so there is nothing to drop.
+    // Handlers the scripts left in the UI toolkit's global slots would call into a closed VM.
+    kiln::uikit::UICamera::ClearGlobalHandlers();
 }
 
 void Engine::CloseGameConnections() {

@@ -1,8 +1,13 @@
 // Lua registration of GameConfig (global class "GameConfig").
 //
 // The two signing secrets are read-only for the scripts: downloaded code may read them (the
-// scripts sign their own requests) but cannot replace them. The scene-only records `uiSize`
-// and `languageConfig` are not offered yet (their Lua value types belong to later layers).
+// scripts sign their own requests) but cannot replace them.
+//
+// `uiSize` reaches the scripts as a Vector2 value. `languageConfig` and its records
+// (`LanguageConfigs.tpls`, `LanguageConfig.language/datas/fonts`, `LanguageData.id/value`) are
+// registered classes; every read of a record or of one of its arrays gives the scripts a copy
+// of their own, so nothing they keep can outlive the configuration component. Assigning a
+// whole `languageConfig` replaces the component's one.
 #include "core/GameConfig.h"
 #include "core/CoreLua.h"
 #include "luavm/Lua.h"
@@ -10,6 +15,16 @@
 namespace Core {
 
 void CoreLua::RegisterGameConfigLua(kiln::lua::Registry& registry) {
+    kiln::lua::Class<LanguageData>(registry, "LanguageData")
+        .var("id", &LanguageData::id)
+        .var("value", &LanguageData::value);
+    kiln::lua::Class<LanguageConfig>(registry, "LanguageConfig")
+        .var("language", &LanguageConfig::language)
+        .var("datas", &LanguageConfig::datas)
+        .var("fonts", &LanguageConfig::fonts);
+    kiln::lua::Class<LanguageConfigs>(registry, "LanguageConfigs")
+        .var("tpls", &LanguageConfigs::tpls);
+
     using G = GameConfig;
     kiln::lua::Class<GameConfig>(registry, "GameConfig")
         .eq()
@@ -32,6 +47,7 @@ void CoreLua::RegisterGameConfigLua(kiln::lua::Registry& registry) {
         .var("isMaJiaBao", &G::isMaJiaBao)
         .var("isChangeBundlePathAndName", &G::isChangeBundlePathAndName)
         .var("isRandomBundelFilePathAndName", &G::isRandomBundelFilePathAndName)
+        .var("uiSize", &G::uiSize)
         .var("frameRate", &G::frameRate)
         .var("csVersion", &G::csVersion)
         .var("cameraLensRotation", &G::cameraLensRotation)
@@ -46,6 +62,7 @@ void CoreLua::RegisterGameConfigLua(kiln::lua::Registry& registry) {
         .var("autoLogin", &G::autoLogin)
         .var("printUseAssets", &G::printUseAssets)
         .var("gameID", &G::gameID)
+        .var("languageConfig", &G::languageConfig)
         .var("platformTag", &G::platformTag)
         .var("key_platformTag", &G::key_platformTag)
         .var("platformTagValue", &G::platformTagValue)

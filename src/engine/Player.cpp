@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 #include "engine/MainThread.h"
 #include "engine/MainThreadDispatcher.h"
+#include "engine/RenderSettings.h"
 #include "engine/Routine.h"
 #include "engine/RoutineWaits.h"
 #include "engine/SceneObject.h"
@@ -40,6 +41,7 @@ Player::Player(PlayerOptions options) : m_options(std::move(options)) {
     MainThreadDispatcher::Clear();
     Time::Reset();
     Input::Reset();
+    RenderSettings::Reset();
     Scenes::Reset();
     Application::ClearQuitRequest();
     Application::SetQuitting(false);

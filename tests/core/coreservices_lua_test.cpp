@@ -14,6 +14,7 @@
 #include "engine/Player.h"
 #include "engine/SceneObject.h"
 #include "luavm/Lua.h"
+#include "luavm/engine/EngineBindings.h"
 #include "support/TempDir.h"
 
 using namespace kiln::engine;
@@ -152,6 +153,51 @@ TEST_F(CoreLuaTest, GameConfigInstanceMembersAndReadOnlySecrets) {
     config->GetSceneObject()->DestroyNow();
     Run("assert(GameConfig.instance == nil) assert(held == nil or not pcall(function() return "
         "held.frameRate end))");
+}
+
+TEST_F(CoreLuaTest, GameConfigUiSizeAndLanguageConfigFromTheScene) {
+    kiln::lua::EngineBindings::Open(lua->L());  // the Vector2 value type
+    const nlohmann::json fields = {
+        {"uiSize", {1280, 720}},
+        {"languageConfig",
+         {{"tpls",
+           {{{"language", 2},
+             {"datas", {{{"id", 16}, {"value", "exit"}}, {{"id", 3}, {"value", "notice"}}}},
+             {"fonts", {"Sans"}}},
+            {{"language", 3}}}}}}};
+    auto* config = static_cast<GameConfig*>(
+        SceneObject::Create("Config")->Attach(std::make_unique<GameConfig>(), &fields));
+    ASSERT_EQ(GameConfig::instance(), config);
+    Run(R"(
+        local c = GameConfig.instance
+        local size = c.uiSize
+        assert(size.x == 1280 and size.y == 720, tostring(size.x))
+        assert(getmetatable(size) == getmetatable(Vector2.New(0, 0)))
+        c.uiSize = Vector2.New(640, 360)
+
+        local tpls = c.languageConfig.tpls
+        assert(#tpls == 2)
+        local first = tpls[1]
+        assert(first.language == 2)
+        assert(#first.datas == 2)
+        assert(first.datas[1].id == 16 and first.datas[1].value == "exit")
+        assert(first.datas[2].value == "notice")
+        assert(first.fonts[1] == "Sans" and #first.fonts == 1)
+        assert(tpls[2].language == 3 and #tpls[2].datas == 0)
+        -- A record read is the script's own copy: the component keeps its table.
+        first.fonts = {"Changed"}
+        assert(c.languageConfig.tpls[1].fonts[1] == "Sans")
+        held = c.languageConfig
+    )");
+    EXPECT_FLOAT_EQ(config->uiSize.x, 640.0f);
+    EXPECT_FLOAT_EQ(config->uiSize.y, 360.0f);
+    ASSERT_EQ(config->languageConfig.tpls.size(), 2u);
+    EXPECT_EQ(config->languageConfig.tpls[0].fonts, std::vector<std::string>{"Sans"});
+
+    // A value that is no record is refused; a copy kept by a script outlives the component.
+    EXPECT_NE(Fails("GameConfig.instance.languageConfig = 5"), "");
+    config->GetSceneObject()->DestroyNow();
+    Run(R"(assert(held.tpls[1].datas[1].value == "exit"))");
 }
 
 TEST_F(CoreLuaTest, PlatformDataRowsReadAndWrite) {
