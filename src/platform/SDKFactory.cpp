@@ -17,8 +17,8 @@ void SDKFactory::SetMaker(Maker maker) {
 }
 
 SDKParent* SDKFactory::CreateSDKHelp(PlatformDataEnum platForm,
-                                     kiln::engine::SceneObject* gameObject) {
-    if (!gameObject) return nullptr;
-    if (auto& maker = CurrentMaker()) return maker(platForm, gameObject);
-    return gameObject->AddComponent<SDKParent>();
+                                     kiln::engine::SceneObject* owner) {
+    if (!owner) return nullptr;
+    if (auto& maker = CurrentMaker()) return maker(platForm, owner);
+    return owner->AddComponent<SDKParent>();
 }

@@ -17,7 +17,7 @@ public:
     // Replaces the choice of the bridge; an empty function restores the default bridge.
     static void SetMaker(Maker maker);
 
-    // Adds the bridge for the row whose id is `platForm` to `gameObject` and returns it.
+    // Adds the bridge for the row whose id is `platForm` to `owner` and returns it.
     static SDKParent* CreateSDKHelp(PlatformDataEnum platForm,
-                                    kiln::engine::SceneObject* gameObject);
+                                    kiln::engine::SceneObject* owner);
 };
