@@ -1,6 +1,11 @@
 # Warnings and sanitizers for the project's own code.
 add_library(kiln_options INTERFACE)
 target_compile_options(kiln_options INTERFACE -Wall -Wextra -Werror)
+# GCC 12 at -O2/-O3 reports `"literal" + std::string` as an overlapping copy (a known false
+# positive of its -Wrestrict in libstdc++'s inlined string code), so that one check stays off.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(kiln_options INTERFACE -Wno-restrict)
+endif()
 if(KILN_SANITIZE)
   target_compile_options(kiln_options INTERFACE -fsanitize=${KILN_SANITIZE} -fno-omit-frame-pointer
                                                 -fno-sanitize-recover=all)

@@ -111,6 +111,8 @@ void AssetMgr::LoadInfo::Clear() {
     uids.clear();
     lastProgress = 0.0f;
     isDone = false;
+    noSource = false;
+    packageOnly = false;
 }
 
 // --- life ------------------------------------------------------------------------------------
@@ -278,6 +280,19 @@ std::string AssetMgr::AsyncUrl(const std::string& path, std::string& errorText) 
     return url;
 }
 
+std::string AssetMgr::LocalAssetsUrl(const std::string& path, std::string& errorText) const {
+    const std::string ext = AssetConst::BUNDLE_EXTENSION;
+    errorText = "AssetMgr:GetAssetAsync()" + AssetConst::www_localStreamURI +
+                "not found:type={0},path={1},resType={2},";
+    const std::string installed = InstalledFile(path);
+    const std::string relative = installed.substr(AssetConst::localStreamURI.size());
+    if (!FileTool::IsExistFile(installed, "and/" + relative) && !FileExists(installed))
+        return std::string();
+    std::string url = AssetConst::www_localStreamURI + relative;
+    if (url.find("://") == std::string::npos) url = "file://" + url;
+    return url;
+}
+
 void AssetMgr::GetAssetAsyncOfKind(const std::string& rawPath, std::optional<AssetKind> kind,
                                    std::function<void(Asset*)> cb,
                                    std::function<void(float)> progress, bool isPack, int32_t uid) {
@@ -320,10 +335,16 @@ void AssetMgr::GetAssetAsyncOfKind(const std::string& rawPath, std::optional<Ass
         entry = std::make_shared<LoadInfo>();
         entry->path = path;
         entry->progress = std::move(progress);
-        if (!useUpdate || !SafeRelativePath(path)) {
-            // No source in this mode (or a path that leaves the asset folders): the request
-            // completes with null on the next step instead of waiting for ever.
+        if (!SafeRelativePath(path)) {
+            // A path that leaves the asset folders: the request completes with null on the
+            // next step instead of waiting for ever.
             entry->noSource = true;
+        } else if (!useUpdate) {
+            // Local-assets mode: the installed files are the one source; a file the package
+            // lacks completes with null on the next step, so the loading table never fills up.
+            entry->packageOnly = true;
+            entry->url = LocalAssetsUrl(path, errorText);
+            entry->noSource = entry->url.empty();
         } else {
             entry->url = AsyncUrl(path, errorText);
         }
@@ -371,7 +392,9 @@ void AssetMgr::PollLoads() {
         std::shared_ptr<LoadInfo> entry = it->second;
         float value = 0.0f;
         if (entry->noSource) {
+            // Nothing to fetch: the request is finished, and its listener hears the end.
             entry->isDone = true;
+            value = 1.0f;
         } else if (entry->www) {
             entry->isDone = entry->www->IsDone();
             value = entry->www->GetProgress();
@@ -406,7 +429,7 @@ void AssetMgr::CompleteLoad(LoadInfo& info) {
             if (ab) {
                 if (type != AssetType::scene) obj = LoadNamed(ab, NameOf(info.path), std::nullopt);
                 const bool fromCache = info.url.rfind(AssetConst::www_localCacheURI, 0) == 0;
-                if (!fromCache) WriteToCache(info.path, std::move(bytes));
+                if (!fromCache && !info.packageOnly) WriteToCache(info.path, std::move(bytes));
             } else {
                 Logger::LogError("LoadInfo.onDone:www.assetBundle err" + info.url);
             }

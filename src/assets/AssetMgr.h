@@ -70,13 +70,19 @@ public:
         float lastProgress = 0.0f;
         bool isDone = false;
         int32_t removeCount = 0;
-        // Completion without a request (a mode without a source): finishes on the next poll.
+        // Completion without a request (no file to fetch): finishes on the next poll.
         bool noSource = false;
+        // Fetched from the installed files in the local-assets mode: never copied into the
+        // download cache, which belongs to the update.
+        bool packageOnly = false;
 
         virtual ~LoadInfo() = default;
         virtual void Clear();
     };
 
+    // On: the update's folders and the web host are sources. Off (the configuration's
+    // local-assets mode): a synchronous get has no source and gives null; an asynchronous get
+    // is served from the installed files only and never copied into the download cache.
     static bool useUpdate;
     static bool debugFlg;
     static AssetMgr* instance();
@@ -178,6 +184,8 @@ private:
     AssetBundle* LoadBundleSync(const std::string& path);
     std::string InstalledFile(const std::string& path) const;
     std::string AsyncUrl(const std::string& path, std::string& errorText);
+    // The installed file's address in the local-assets mode, or "" when the package lacks it.
+    std::string LocalAssetsUrl(const std::string& path, std::string& errorText) const;
     void PollLoads();
     void CompleteLoad(LoadInfo& info);
     void StepDeferred();

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "assets/AssetMgr.h"
 #include "core/Engine.h"
 #include "core/Threader.h"
 #include "engine/Log.h"
@@ -55,6 +56,7 @@ void AssetsBehaviour::Step() {
         kiln::engine::Log::Info("AssetsBehaviour:ClearGame()");
         DestroyLoadPanel();
         if (Engine* engine = Engine::instance()) engine->ClearGame(Engine::kRunning);
+        Core::AssetMgr::instance()->Clear();
         Core::Threader::Clear();
         reUpdate = false;
     } else if (_clearCountdown == 1) {

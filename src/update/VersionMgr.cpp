@@ -34,6 +34,7 @@
 #include "update/LZ4Helper.h"
 #include "update/LZMAHelper.h"
 #include "update/PackFolder.h"
+#include "update/VersionMgrQueries.h"
 #include "update/WebLoaderEX.h"
 
 namespace Core {
@@ -389,6 +390,7 @@ void VersionMgr::state(UpdateState s) {
 }
 
 void VersionMgr::Init() {
+    VersionMgrQueries::Install();
     state(UpdateState::none);
     InitLocalVer();
     InitVerAndSources();
