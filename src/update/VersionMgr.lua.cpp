@@ -151,6 +151,14 @@ void UpdateLua::RegisterVersionMgrLua(kiln::lua::Registry& registry) {
         .func("GetShowVersion", &V::GetShowVersion)
         .func("SaveShowVersion", &V::SaveShowVersion)
         .func("GetShowNewVersion", &V::GetShowNewVersion)
+        .func("HasUpdate", &V::HasUpdate)
+        .func(
+            "GetUpdateAssetsPath",
+            +[](V& self, const std::string& subPath) -> kiln::lua::Value {
+                if (auto path = self.GetUpdateAssetsPath(subPath)) return *path;
+                return kiln::lua::Nil{};
+            })
+        .func("DeleteCache", &V::DeleteCache)
         // Loaded-packs record and split packs.
         .func("SetLoadedRecord", &V::SetLoadedRecord)
         .func("GetLoadedRecord", &GetLoadedRecord)
