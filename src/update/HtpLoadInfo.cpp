@@ -176,7 +176,8 @@ WebLoaderEX::HtpLoadInfo::Attempt WebLoaderEX::HtpLoadInfo::RunAttempt(std::int6
         // Any complete answer will do here, also a server's 200 that ignores ranges.
         request->SetHeader("Range", "bytes=0-" + std::to_string(end));
     } else {
-        // The web layer stores only a 206 into the file in this mode.
+        // The web layer stores only the asked range (a 206 with that Content-Range) into the
+        // file; any other answer ends as RangeNotHonoured.
         request->SetRange(start, end);
     }
     request->SetDownloadFile(savePath, true);
@@ -219,7 +220,10 @@ WebLoaderEX::HtpLoadInfo::Attempt WebLoaderEX::HtpLoadInfo::RunAttempt(std::int6
     if (code >= 200 && code < 300) {
         curStatus.store(WebLoadStatus::Loading, std::memory_order_release);
         std::int64_t size = GetExistingFileSize(savePath);
-        bool fits = !overflow && ReplyFits(code, *request, offset) && size <= totalSize;
+        // The web layer reports a 2xx that is not the range it asked for as RangeNotHonoured
+        // and has then stored nothing; such a reply never fits.
+        bool fits = !overflow && result != WebResult::RangeNotHonoured &&
+                    ReplyFits(code, *request, offset) && size <= totalSize;
         if (!fits) {
             // Never keep bytes that are not the asked range. A server that sends the whole
             // file for a resumed whole-file part does not do ranges: start that part over.

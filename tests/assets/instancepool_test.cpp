@@ -3,6 +3,7 @@
 #include "assetmgr_fixture.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
+#include "support/FixtureBundles.h"
 
 using assettest::AssetsTest;
 using Core::Utilities::Resourcer;
@@ -29,7 +30,9 @@ TEST_F(InstancePoolTest, RecycledInstanceIsReusedLastPooledFirst) {
 }
 
 TEST_F(InstancePoolTest, RecycleWithoutPoolGivesTheReferenceBack) {
-    Install("effect/fire", TemplateBundle("effect/fire", "fire"));
+    // The template fixture bundle: "effect/fire" with template "fire".
+    kiln::test::FixtureBundles::CopyTo(kiln::test::FixtureBundles::Template(),
+                                       std::filesystem::path(stream) / "effect/fire.kiln3d");
     SceneObject* a = Resourcer::Get("effect", "fire");
     Resourcer::Recycle(a, false);
     EXPECT_FALSE(Resourcer::IsMapped(a));

@@ -5,6 +5,7 @@
 #include "assets/SceneLoader.h"
 #include "engine/SceneObject.h"
 #include "engine/Scenes.h"
+#include "support/FixtureBundles.h"
 
 using assettest::AssetsTest;
 using kiln::engine::SceneObject;
@@ -20,9 +21,9 @@ public:
         kiln::test::BundleBuilder group("scenes/map01_com/map01_com", true);
         group.Scene(nlohmann::json{{"name", "map01_com"}, {"objects", nlohmann::json::array()}});
         Install("scenes/map01_com/map01_com", group);
-        kiln::test::BundleBuilder level("scenes/map01_a", true);
-        level.Scene(nlohmann::json{{"name", "map01_a"}, {"objects", {{{"name", "Scene"}}}}});
-        Install("scenes/map01_a", level);
+        // The level is the scene fixture bundle: "scenes/map01_a" with scene "map01_a".
+        kiln::test::FixtureBundles::CopyTo(kiln::test::FixtureBundles::Scene(),
+                                           std::filesystem::path(stream) / "scenes/map01_a.kiln3d");
         loader = SceneObject::Create("loader")->AddComponent<SceneLoader>();
     }
     SceneLoader* loader = nullptr;

@@ -7,13 +7,17 @@
 #include "engine/TextAsset.h"
 #include "engine/Texture2D.h"
 #include "support/BundleBuilder.h"
+#include "support/FixtureBundles.h"
+#include "support/TempDir.h"
 
 namespace kiln::engine {
 namespace {
 
 using assettest::PlayerTest;
 using kiln::test::BundleBuilder;
+using kiln::test::FixtureBundles;
 using kiln::test::LogCatcher;
+using kiln::test::TempDir;
 using nlohmann::json;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -190,26 +194,25 @@ TEST_F(AssetBundleTest, LoadsABundleBehindADisguiseLayerAtAnOffset) {
 }
 
 TEST_F(AssetBundleTest, SceneBundlesGiveNoAssetsButListTheirScenes) {
-    BundleBuilder b("scenes/town", true);
-    b.Scene(json{{"name", "Town"}, {"objects", json::array({{{"name", "Scene"}}})}});
-    AssetBundle* bundle = AssetBundle::LoadFromMemory(b.Build());
+    AssetBundle* bundle = AssetBundle::LoadFromFile(FixtureBundles::Scene().string());
     ASSERT_NE(bundle, nullptr);
     EXPECT_TRUE(bundle->IsStreamedSceneAssetBundle());
-    EXPECT_EQ(bundle->GetAllScenePaths(), std::vector<std::string>{"Town"});
-    EXPECT_EQ(bundle->LoadAsset("Town"), nullptr);
+    EXPECT_EQ(bundle->GetAllScenePaths(), std::vector<std::string>{"map01_a"});
+    EXPECT_EQ(bundle->LoadAsset("map01_a"), nullptr);
     EXPECT_TRUE(bundle->LoadAllAssets().empty());
-    EXPECT_EQ(AssetBundle::FindSceneBundle("town"), bundle);
+    EXPECT_EQ(AssetBundle::FindSceneBundle("MAP01_A"), bundle);
 }
 
 TEST_F(AssetBundleTest, LoadsABundleBuiltByTheTool) {
-    Write("tool/readme.txt", "made by the tool");
-    std::string manifest = Write("tool/manifest.json", R"({"identity": "ui/panel", "assets": [
-        {"name": "Readme", "kind": "text", "file": "readme.txt"},
-        {"name": "Walk", "kind": "animationclip", "length": 1.5}]})");
+    // The tool run now gives the same bytes as the fixture bundle the build made from the same
+    // manifest; that fixture is what the test loads.
+    const std::string manifest = KILN_SOURCE_DIR "/tests/fixtures/bundles/text/manifest.json";
     std::string out = package.Path() + "/tool/panel.kiln3d";
+    std::filesystem::create_directories(package.Path() + "/tool");
     auto run = kiln::test::RunKilnBundle({"build", manifest, out});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    AssetBundle* bundle = AssetBundle::LoadFromFile(out);
+    EXPECT_EQ(TempDir::ReadFile(out), TempDir::ReadFile(FixtureBundles::Text()));
+    AssetBundle* bundle = AssetBundle::LoadFromFile(FixtureBundles::Text().string());
     ASSERT_NE(bundle, nullptr);
     EXPECT_EQ(bundle->LoadAsset<TextAsset>("readme")->Text(), "made by the tool");
     EXPECT_NE(bundle->LoadAsset("Walk", AssetKind::AnimationClip), nullptr);

@@ -76,6 +76,7 @@ TEST(WebResultName, NamesEveryKind) {
     EXPECT_STREQ(kiln::engine::WebResultName(WebResult::ProtocolError), "ProtocolError");
     EXPECT_STREQ(kiln::engine::WebResultName(WebResult::DataProcessingError),
                  "DataProcessingError");
+    EXPECT_STREQ(kiln::engine::WebResultName(WebResult::RangeNotHonoured), "RangeNotHonoured");
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
 
 #include "engine/web/WebRequest.h"
 #include "support/FaultServer.h"
@@ -79,14 +82,68 @@ TEST_F(WebFault, CutBodyNeverReplacesTheTargetFile) {
     EXPECT_FALSE(std::filesystem::exists(target.string() + ".download"));
 }
 
+struct RangeFaultCase {
+    const char* path;
+    std::int64_t first;
+    std::int64_t last;  // -1: to the end
+    long status;
+};
+
+TEST_F(WebFault, RangeNotHonouredIsAFailureAndLeavesTheResumedFileAlone) {
+    const RangeFaultCase cases[] = {
+        {"/bad-range", 1000, -1, 206},      // starts one byte late
+        {"/bad-range", 1000, 1999, 206},    // starts one byte late, last byte asked
+        {"/short-range", 1000, 1999, 206},  // ends one byte early
+        {"/ignore-range", 1000, -1, 200},   // the whole file
+        {"/ignore-range", 1000, 1999, 200},
+    };
+    for (const RangeFaultCase& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.first) + "-" +
+                     std::to_string(c.last));
+        TempDir dir;
+        const std::string partial = m_server.Body().substr(0, 1000);
+        auto target = dir.Write("pack.bin", partial);
+        auto request = Get(c.path);
+        request->SetRange(c.first, c.last);
+        request->SetDownloadFile(target.string(), true);
+        EXPECT_EQ(request->SendAndWait(), WebResult::RangeNotHonoured) << request->GetError();
+        EXPECT_FALSE(request->IsSuccess());
+        EXPECT_EQ(request->GetResponseCode(), c.status);
+        EXPECT_NE(request->GetError().find("bytes=1000-"), std::string::npos)
+            << request->GetError();
+        EXPECT_EQ(TempDir::ReadFile(target), partial);
+    }
+}
+
 TEST_F(WebFault, WrongContentRangeIsVisibleToTheCaller) {
     auto request = Get("/bad-range");
     request->SetRange(100);
-    ASSERT_EQ(request->SendAndWait(), WebResult::Success);
+    ASSERT_EQ(request->SendAndWait(), WebResult::RangeNotHonoured);
     EXPECT_EQ(request->GetResponseCode(), 206);
     auto range = request->GetContentRange();
     ASSERT_TRUE(range.has_value());
     EXPECT_NE(range->first, 100);  // the downloader must refuse to append this
+    EXPECT_NE(request->GetError().find("Content-Range: bytes 101-"), std::string::npos)
+        << request->GetError();
+}
+
+TEST_F(WebFault, FreshRangedDownloadWithTheWrongRangeKeepsTheOldFile) {
+    TempDir dir;
+    auto target = dir.Write("pack.bin", "previous");
+    auto request = Get("/bad-range");
+    request->SetRange(100, 199);
+    request->SetDownloadFile(target.string());
+    EXPECT_EQ(request->SendAndWait(), WebResult::RangeNotHonoured);
+    EXPECT_EQ(TempDir::ReadFile(target), "previous");
+    EXPECT_FALSE(std::filesystem::exists(target.string() + ".download"));
+}
+
+TEST_F(WebFault, LastBytePastTheEndMayComeBackCutToTheFile) {
+    const auto size = static_cast<std::int64_t>(m_server.Body().size());
+    auto request = Get("/ok");
+    request->SetRange(size - 100, size + 500);
+    ASSERT_EQ(request->SendAndWait(), WebResult::Success) << request->GetError();
+    EXPECT_EQ(request->GetText(), m_server.Body().substr(m_server.Body().size() - 100));
 }
 
 TEST_F(WebFault, CorrectRangeMatchesWhatWasAsked) {
@@ -106,7 +163,7 @@ TEST_F(WebFault, IgnoredRangeShowsAs200AndIsNotAppended) {
     auto request = Get("/ignore-range");
     request->SetRange(1000);
     request->SetDownloadFile(target.string(), true);
-    ASSERT_EQ(request->SendAndWait(), WebResult::Success);
+    ASSERT_EQ(request->SendAndWait(), WebResult::RangeNotHonoured);
     EXPECT_EQ(request->GetResponseCode(), 200);  // not 206: the caller restarts or fails
     EXPECT_EQ(TempDir::ReadFile(target), partial);
     EXPECT_EQ(request->GetText(), m_server.Body());

@@ -210,6 +210,15 @@ void FaultServer::Serve(int fd) {
         SendAll(fd,
                 Response(206, "Partial Content", contentRange,
                          std::string_view(m_body).substr(claimed, end - claimed + 1), withBody));
+    } else if (path == "/short-range") {
+        std::size_t start = ranged ? first : 0;
+        std::size_t end = ranged ? last : size - 1;
+        std::size_t claimed = end > start ? end - 1 : end;
+        std::string contentRange = "Content-Range: bytes " + std::to_string(start) + "-" +
+                                   std::to_string(claimed) + "/" + std::to_string(size) + "\r\n";
+        SendAll(fd,
+                Response(206, "Partial Content", contentRange,
+                         std::string_view(m_body).substr(start, claimed - start + 1), withBody));
     } else if (path == "/ignore-range") {
         SendAll(fd, Response(200, "OK", "", m_body, withBody));
     } else if (path == "/416") {

@@ -18,6 +18,7 @@ namespace kiln::test {
 //   /stall-body     200 headers with Content-Length, then nothing (connection kept open)
 //   /stall          reads the request, answers nothing (connection kept open)
 //   /bad-range      206 whose Content-Range starts one byte after the requested start
+//   /short-range    206 from the requested start that ends one byte before the requested end
 //   /ignore-range   200 with the whole body, whatever Range says
 //   /416            416 with "Content-Range: bytes */<body size>"
 //   /500            500 with a short text body

@@ -396,8 +396,9 @@ bool WebRequest::ChooseSink() {
     }
     long code = m_liveCode;  // 0 for file://
     bool storable = code == 0 || (code >= 200 && code < 300);
-    // A resumed download may only append the range it asked for.
-    if (m_append && m_rangeFirst >= 0 && code != 0 && code != 206) storable = false;
+    // Only the range asked for may reach the file: a resumed download appends it, and a wrong
+    // range fails the request anyway.
+    if (storable && !RangeMismatch(code).empty()) storable = false;
     if (!storable) {
         m_sink = Sink::Memory;
         return true;
@@ -412,6 +413,31 @@ bool WebRequest::ChooseSink() {
     }
     m_sink = Sink::File;
     return true;
+}
+
+std::string WebRequest::RangeMismatch(long code) const {
+    // Applies to http(s) answers that carry a body for a ranged request; file:// reads (code 0)
+    // and error statuses are judged elsewhere.
+    if (m_rangeFirst < 0 || code < 200 || code >= 300) return {};
+    std::string asked = "bytes=" + std::to_string(m_rangeFirst) + "-" +
+                        (m_rangeLast >= 0 ? std::to_string(m_rangeLast) : std::string());
+    if (code != 206) {
+        return "range not honoured: asked " + asked + ", the server answered HTTP " +
+               std::to_string(code) + (code == 200 ? " with the whole file" : "");
+    }
+    std::string header = GetResponseHeader("Content-Range");
+    std::optional<ContentRange> range = ParseContentRange(header);
+    bool fits = range && !range->IsUnsatisfied() && range->first == m_rangeFirst;
+    if (fits && m_rangeLast >= 0) {
+        // A last byte past the end of the file is cut to the file's last byte by the server.
+        bool clamped =
+            range->total >= 0 && m_rangeLast >= range->total && range->last == range->total - 1;
+        fits = range->last == m_rangeLast || clamped;
+    }
+    if (fits) return {};
+    return "range not honoured: asked " + asked + ", the server answered HTTP 206 " +
+           (HasResponseHeader("Content-Range") ? "with Content-Range: " + header
+                                               : std::string("without Content-Range"));
 }
 
 std::size_t WebRequest::OnBody(const char* data, std::size_t size) {
@@ -489,11 +515,15 @@ void WebRequest::Finish(int curlCode, void* handle) {
     } else {
         switch (code) {
             case CURLE_OK:
-                if (m_responseCode >= 400)
+                if (m_responseCode >= 400) {
                     FinishWith(WebResult::ProtocolError,
                                "HTTP error " + std::to_string(m_responseCode));
-                else
+                } else if (std::string mismatch = RangeMismatch(m_responseCode);
+                           !mismatch.empty()) {
+                    FinishWith(WebResult::RangeNotHonoured, std::move(mismatch));
+                } else {
                     FinishWith(WebResult::Success, {});
+                }
                 break;
             case CURLE_OPERATION_TIMEDOUT:
                 FinishWith(WebResult::Timeout, detail);

@@ -34,9 +34,14 @@ class WebRequestService;
 // against the system CA store (or the CA file set); a CertificateHandler can only add checks.
 //
 // Body storage: in memory by default; SetDownloadFile streams it into a file instead. A file is
-// written only by a 2xx response (or a file:// read), and in append mode with a range only by a
-// 206; any other body is kept in memory so the error page stays readable and the file untouched.
-// Without append the body goes to "<path>.download" and replaces the file only on success.
+// written only by a 2xx response (or a file:// read), and with a range only by a 206 whose
+// Content-Range is the range asked for; any other body is kept in memory so the error page stays
+// readable and the file untouched. Without append the body goes to "<path>.download" and
+// replaces the file only on success.
+//
+// Ranges: an http(s) answer that is not the asked range (a 200 with the whole file, a 206 that
+// starts elsewhere or, when a last byte was asked, ends elsewhere) finishes as RangeNotHonoured.
+// A last byte past the end of the file may come back cut to the file's last byte.
 class WebRequest : public std::enable_shared_from_this<WebRequest> {
 public:
     enum class Method { Get, Head, Post };
@@ -129,6 +134,9 @@ private:
     void Finish(int curlCode, void* handle);
     void FinishWith(WebResult result, std::string error);
     bool ChooseSink();
+    // Empty when the answer with this status is the range asked for (or no range was asked);
+    // otherwise the error text naming what was asked and what came.
+    std::string RangeMismatch(long code) const;
     std::size_t OnBody(const char* data, std::size_t size);
     void OnHeaderLine(const char* data, std::size_t size);
     int OnProgress(std::int64_t total, std::int64_t now);

@@ -18,6 +18,8 @@ const char* WebResultName(WebResult result) {
             return "DataProcessingError";
         case WebResult::Aborted:
             return "Aborted";
+        case WebResult::RangeNotHonoured:
+            return "RangeNotHonoured";
     }
     return "Unknown";
 }

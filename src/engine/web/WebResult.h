@@ -12,6 +12,8 @@ enum class WebResult {
     Timeout,              // connect, total or low-speed time-out
     DataProcessingError,  // the body could not be stored (file open, write, rename failed)
     Aborted,              // Abort(), Dispose() or service shut-down
+    RangeNotHonoured,     // a range was asked and the answer is not exactly that range (a 200
+                          // with the whole file, or a 206 with another Content-Range)
 };
 
 // Stable name of a result kind, for logs ("Success", "Timeout", ...).
