@@ -1,5 +1,6 @@
-// Lua registration of the update state machine (class "Core.VersionMgr"), with the members
-// built so far.
+// Lua registration of the update state machine (class "Core.VersionMgr") and of the build
+// configuration it reads ("Assets.Scripts.Help.GameBuildConfig"). CreateFromCache gives an
+// engine "AssetBundle", whose table the engine bindings add.
 #include <lua.hpp>
 
 #include <cstdint>
@@ -12,12 +13,16 @@
 #include <utility>
 #include <variant>
 
+#include "engine/AssetBundle.h"
 #include "luavm/Lua.h"
+#include "luavm/engine/EngineStacks.h"
+#include "update/GameBuildConfig.h"
 #include "update/UpdateLua.h"
 #include "update/VersionMgr.h"
 
 namespace {
 
+using Assets::Scripts::Help::GameBuildConfig;
 using Core::VersionMgr;
 using kiln::lua::Variable;
 
@@ -93,6 +98,48 @@ void AddPreDownLoad(kiln::lua::Class<VersionMgr>& cls) {
     };
 }
 
+// The build configuration the machine read ("gbc"): reading gives a copy of it, or nil while
+// none was read; assigning a configuration stores a copy, nil forgets it (the next Init reads
+// it again).
+void AddBuildConfig(kiln::lua::Class<VersionMgr>& cls) {
+    kiln::lua::ClassInfo& info = cls.Info();
+    kiln::lua::MemberInfo& m = info.Member("gbc", kiln::lua::MemberKind::Field, false);
+    m.kind = kiln::lua::MemberKind::Field;
+    m.isStatic = false;
+    m.variable = std::make_unique<Variable>();
+    Variable& v = *m.variable;
+    v.name = "gbc";
+    v.fullName = info.fullName + ".gbc";
+    v.kind = kiln::lua::MemberKind::Field;
+    v.isStatic = false;
+    v.ownerId = kiln::lua::TypeId<VersionMgr>();
+    v.type = kiln::lua::Stack<GameBuildConfig*>::Param();
+    v.get = [](lua_State* L, const Variable&, void* object) {
+        const auto& gbc = static_cast<VersionMgr*>(object)->gbc;
+        if (gbc)
+            kiln::lua::Stack<GameBuildConfig>::Push(L, *gbc);
+        else
+            lua_pushnil(L);
+    };
+    v.set = [](lua_State* L, const Variable&, void* object, int value) {
+        auto& gbc = static_cast<VersionMgr*>(object)->gbc;
+        if (const GameBuildConfig* given = kiln::lua::Stack<GameBuildConfig*>::Get(L, value))
+            gbc = *given;
+        else
+            gbc.reset();
+    };
+}
+
+void RegisterGameBuildConfig(kiln::lua::Registry& registry) {
+    if (registry.ByType(typeid(GameBuildConfig))) return;
+    kiln::lua::Class<GameBuildConfig>(registry, "Assets.Scripts.Help.GameBuildConfig")
+        .ctor<>()
+        .var("is_obb", &GameBuildConfig::is_obb)
+        .var("is_aab", &GameBuildConfig::is_aab)
+        .var("is_use_new_api", &GameBuildConfig::is_use_new_api)
+        .var("compress_mode", &GameBuildConfig::compress_mode);
+}
+
 // VersionMgr.GetLoadedRecord(): the loaded-packs record as a table of name -> value.
 int GetLoadedRecord(lua_State* L) {
     const auto record = VersionMgr::GetLoadedRecord();
@@ -119,6 +166,7 @@ void UpdateLua::RegisterVersionMgrLua(kiln::lua::Registry& registry) {
     using BoolFn = LuaCallback<void(bool)>::Fn;
 
     if (registry.ByType(typeid(V))) return;
+    RegisterGameBuildConfig(registry);
     kiln::lua::Class<V> cls(registry, "Core.VersionMgr");
     cls.ctor<>()
         // The machine.
@@ -152,6 +200,7 @@ void UpdateLua::RegisterVersionMgrLua(kiln::lua::Registry& registry) {
         .func("SaveShowVersion", &V::SaveShowVersion)
         .func("GetShowNewVersion", &V::GetShowNewVersion)
         .func("HasUpdate", &V::HasUpdate)
+        .func("CreateFromCache", &V::CreateFromCache)
         .func(
             "GetUpdateAssetsPath",
             +[](V& self, const std::string& subPath) -> kiln::lua::Value {
@@ -208,6 +257,7 @@ void UpdateLua::RegisterVersionMgrLua(kiln::lua::Registry& registry) {
     AddCallback<void(bool)>(cls, "onAppUpdate", &V::onAppUpdate);
     AddCallback<void()>(cls, "preLoaded", &V::preLoaded);
     AddPreDownLoad(cls);
+    AddBuildConfig(cls);
 }
 
 }  // namespace Core

@@ -85,11 +85,18 @@ TEST_F(StatusCheck, CheckStatusSkipsToPreloadAndDone) {
 TEST_F(StatusCheck, NormalStatusFetchesTheVersionTextAndFinishesWhenNothingIsDue) {
     ServeStatus(StatusReply({StatusMember('0')}));
     ServeVersion("and;3;1.2;5=0;1.2.5;30;;");
+    assets["preloadFiles"] = ";common/ui,common/font";
     mgr->Init();
     Start(true);
     ASSERT_TRUE(PumpUntil([&] { return completions == 1; }));
     EXPECT_EQ(states, (std::vector<State>{State::checkServerDeliver, State::wait, State::check,
-                                          State::done}));
+                                          State::preload, State::done}));
+    // Nothing is due, so no patch milestone: only the preload's, in order.
+    EXPECT_EQ(messages, (std::vector<std::string>{"msgtolua::MSG_preload::start",
+                                                  "msgtolua::MSG_preload::end"}));
+    EXPECT_EQ(preloaded.size(), 2u);
+    EXPECT_EQ(extraData,
+              std::vector<std::string>{"20:{\"msg\":\"1\", \"loadType\":\"1\"}"});
     EXPECT_EQ(remoteVersionData, "and;3;1.2;5=0;1.2.5;30;;");
     EXPECT_TRUE(errors.empty());
     // The first run writes the row's addresses into the override files.

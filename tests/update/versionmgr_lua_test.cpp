@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "assets/AssetConst.h"
+#include "engine/AssetBundle.h"
 #include "httploader_lua_fixture.h"
+#include "support/BundleBuilder.h"
+#include "support/CapturedLog.h"
+#include "support/TempDir.h"
+#include "update/GameBuildConfig.h"
 #include "update/VersionMgr.h"
 
 namespace {
@@ -92,6 +99,92 @@ m:StartUpdate(function() done = true end, nil, function(s) states = (states or "
     for (int i = 0; i < 5 && !Eval<bool>("done == true"); ++i) m->Step();  // AfterDone completes
     EXPECT_TRUE(Eval<bool>("done"));
     m->Clear();
+}
+
+TEST_F(VersionMgrLua, BuildConfigIsReadAsACopyAndAssignedFromLua) {
+    Run("m = Core.VersionMgr.New()");
+    auto* m = Eval<VersionMgr*>("m");
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(Eval<bool>("m.gbc == nil"));
+
+    Assets::Scripts::Help::GameBuildConfig read;
+    read.is_aab = true;
+    read.compress_mode = "lz4";
+    m->gbc = read;
+    Run(R"(
+c = m.gbc
+aab, obb, mode = c.is_aab, c.is_obb, c.compress_mode
+c.is_obb = true  -- a copy: the machine's configuration stays
+)");
+    EXPECT_TRUE(Eval<bool>("aab"));
+    EXPECT_FALSE(Eval<bool>("obb"));
+    EXPECT_EQ(Eval<std::string>("mode"), "lz4");
+    EXPECT_FALSE(m->gbc->is_obb);
+
+    Run(R"(
+n = Assets.Scripts.Help.GameBuildConfig.New()
+defaults = tostring(n.is_obb) .. tostring(n.is_aab) .. tostring(n.is_use_new_api) .. n.compress_mode
+n.is_obb = true
+n.is_use_new_api = true
+m.gbc = n
+)");
+    EXPECT_EQ(Eval<std::string>("defaults"), "falsefalsefalsedefualt");
+    ASSERT_TRUE(m->gbc.has_value());
+    EXPECT_TRUE(m->gbc->is_obb);
+    EXPECT_TRUE(m->gbc->is_use_new_api);
+    EXPECT_FALSE(m->gbc->is_aab);
+    EXPECT_EQ(m->gbc->compress_mode, "defualt");
+
+    Run("m.gbc = nil");
+    EXPECT_FALSE(m->gbc.has_value());
+    EXPECT_EQ(ErrorOf("m.gbc = 3"), "invalid value for variable: Core.VersionMgr.gbc");
+}
+
+TEST_F(VersionMgrLua, CreateFromCacheGivesABundleTheScriptsCanUse) {
+    kiln::test::TempDir dir;
+    const std::string savedCache = AssetConst::localCacheURI;
+    AssetConst::localCacheURI = dir.Path().string() + "/";
+    std::filesystem::create_directories(dir.File("ui"));
+    kiln::test::BundleBuilder("ui/main")
+        .Text("hello", "hi there")
+        .Text("second", "2")
+        .WriteTo(dir.File(std::string("ui/main") + AssetConst::BUNDLE_EXTENSION));
+
+    kiln::test::CapturedLog log;
+    Run(R"(
+m = Core.VersionMgr.New()
+b = m:CreateFromCache("ui/main")
+names = table.concat(b:GetAllAssetNames(), ",")
+a = b:LoadAsset("hello")
+assetName = a.name
+none = b:LoadAsset("absent") == nil
+missing = m:CreateFromCache("ui/absent") == nil
+b:Unload(true)
+bundleGone = IsNull(b)
+assetGone = IsNull(a)
+)");
+    EXPECT_EQ(Eval<std::string>("names"), "hello,second");
+    EXPECT_EQ(Eval<std::string>("assetName"), "hello");
+    EXPECT_TRUE(Eval<bool>("none"));
+    EXPECT_TRUE(Eval<bool>("missing"));
+    EXPECT_TRUE(Eval<bool>("bundleGone"));
+    EXPECT_TRUE(Eval<bool>("assetGone"));
+    EXPECT_EQ(ErrorOf("b:GetAllAssetNames()"), "attempt to index GetAllAssetNames on a nil value");
+    EXPECT_TRUE(kiln::engine::AssetBundle::GetAllLoadedAssetBundles().empty());
+    bool logged = false;
+    for (const auto& [type, line] : log.Lines())
+        logged = logged || line.find("createFromCache not found:") != std::string::npos;
+    EXPECT_TRUE(logged);
+
+    // Unload(false) keeps the loaded assets usable.
+    Run(R"(
+b = m:CreateFromCache("ui/main")
+a = b:LoadAsset("second")
+b:Unload(false)
+kept = not IsNull(a) and a.name == "second" and IsNull(b)
+)");
+    EXPECT_TRUE(Eval<bool>("kept"));
+    AssetConst::localCacheURI = savedCache;
 }
 
 }  // namespace

@@ -62,6 +62,7 @@ void EngineBindings::Register(Registry& registry) {
     RegisterSceneObject(registry);
     RegisterComponent(registry);
     RegisterTransform(registry);
+    RegisterAssets(registry);
     RegisterTime(registry);
     RegisterApplication(registry);
     RegisterPreferences(registry);

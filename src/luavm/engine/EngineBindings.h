@@ -10,8 +10,8 @@ class Registry;
 // The engine layer as the scripts see it.
 //
 // Register declares the engine's classes in a registry, one declarative table each:
-//   Object, SceneObject, Component, Transform (handles, held weakly), and the static tables
-//   Time, Application, Preferences, Input, Screen and Log.
+//   Object, SceneObject, Component, Transform, Asset, AssetBundle (handles, held weakly), and
+//   the static tables Time, Application, Preferences, Input, Screen and Log.
 // Open adds what is not a registered class: the value types (Vector2, Vector3, Vector4,
 // Quaternion, Color; see ValueTypes), the enum tables (KeyCode, Space, TouchPhase,
 // RuntimePlatform, NetworkReachability), the beat events of the looper and the coroutine waits.
@@ -30,6 +30,8 @@ private:
     static void RegisterSceneObject(Registry& registry);
     static void RegisterComponent(Registry& registry);
     static void RegisterTransform(Registry& registry);
+    // Asset and AssetBundle (AssetBindings.cpp).
+    static void RegisterAssets(Registry& registry);
     static void RegisterTime(Registry& registry);
     static void RegisterApplication(Registry& registry);
     static void RegisterPreferences(Registry& registry);
