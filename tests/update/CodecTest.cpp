@@ -151,7 +151,6 @@ TEST(LZMAHelperTest, WrongSizesAndCorruptRecordsFail) {
 
 }  // namespace
 
-
 namespace {
 
 TEST(GZIPHelperTest, RoundTripsAndRejectsBadData) {
