@@ -22,6 +22,7 @@
 #include "core/GameConfig.h"
 #include "core/Logger.h"
 #include "core/MemoryPreferenceStore.h"
+#include "core/StringUtil.h"
 #include "engine/GC.h"
 #include "engine/Resources.h"
 #include "engine/Scenes.h"
@@ -454,16 +455,7 @@ int64_t Util::GetTime() {
 }
 
 std::string Util::GetCurrTime() {
-    using namespace std::chrono;
-    auto now = system_clock::now();
-    std::time_t t = system_clock::to_time_t(now);
-    int ms = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char buf[32];
-    std::snprintf(buf, sizeof(buf), "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min,
-                  local.tm_sec, ms);
-    return buf;
+    return StringUtil::ClockText('.');
 }
 
 std::string Util::DataPath() {
