@@ -1,5 +1,8 @@
 // Lua registration of AssetConst (global class "AssetConst") and ResConfig
 // ("Core.Config.ResConfig").
+#include <algorithm>
+#include <stdexcept>
+
 #include "assets/AssetConst.h"
 #include "assets/ResConfig.h"
 #include "core/CoreLua.h"
@@ -13,6 +16,71 @@ std::string ConstText() {
     return *Text;
 }
 
+std::string TextArg(lua_State* L, int i, const char* function) {
+    if (lua_type(L, i) != LUA_TSTRING)
+        throw std::invalid_argument(std::string("invalid arguments to method: AssetConst.") +
+                                    function);
+    size_t len = 0;
+    const char* s = lua_tolstring(L, i, &len);
+    return std::string(s, len);
+}
+
+// GetAppFiles(name): the lines of the build-time list, or nil (always nil in the running shell).
+int GetAppFilesLua(lua_State* L) {
+    auto lines = AssetConst::GetAppFiles(TextArg(L, 1, "GetAppFiles"));
+    if (!lines) {
+        lua_pushnil(L);
+        return 1;
+    }
+    kiln::lua::Stack<std::vector<std::string>>::Push(L, *lines);
+    return 1;
+}
+
+// A key or value of a pair table: a text, or a number in its text form.
+std::string PairText(lua_State* L, int i) {
+    int type = lua_type(L, i);
+    if (type != LUA_TSTRING && type != LUA_TNUMBER)
+        throw std::invalid_argument("AssetConst.DicToVer: keys and values must be texts");
+    size_t len = 0;
+    lua_pushvalue(L, i);  // lua_tolstring converts numbers in place; keep the table walk intact
+    const char* s = lua_tolstring(L, -1, &len);
+    std::string out(s, len);
+    lua_pop(L, 1);
+    return out;
+}
+
+// DicToVer(table): the pairs as "key:value" joined with ','. A Lua table keeps no insertion
+// order, so the entries are written in byte order of their keys.
+int DicToVerLua(lua_State* L) {
+    if (lua_type(L, 1) != LUA_TTABLE)
+        throw std::invalid_argument("invalid arguments to method: AssetConst.DicToVer");
+    AssetConst::Dictionary dic;
+    lua_pushnil(L);
+    while (lua_next(L, 1) != 0) {
+        std::string value = PairText(L, -1);
+        std::string key = PairText(L, -2);
+        dic.emplace_back(std::move(key), std::move(value));
+        lua_pop(L, 1);
+    }
+    std::sort(dic.begin(), dic.end());
+    const std::string text = AssetConst::DicToVer(dic);
+    lua_pushlstring(L, text.data(), text.size());
+    return 1;
+}
+
+// VerToDic(text): a new table of the pairs; nil or "" gives an empty table.
+int VerToDicLua(lua_State* L) {
+    std::string text = lua_isnoneornil(L, 1) ? std::string() : TextArg(L, 1, "VerToDic");
+    AssetConst::Dictionary dic = AssetConst::VerToDic(text);
+    lua_createtable(L, 0, static_cast<int>(dic.size()));
+    for (const auto& [key, value] : dic) {
+        lua_pushlstring(L, key.data(), key.size());
+        lua_pushlstring(L, value.data(), value.size());
+        lua_rawset(L, -3);
+    }
+    return 1;
+}
+
 }  // namespace
 
 namespace Core {
@@ -23,6 +91,7 @@ void CoreLua::RegisterAssetConstLua(kiln::lua::Registry& registry) {
     kiln::lua::Class<AssetConst>(registry, "AssetConst")
         .ctor<>()
         .func("GetAppSpliteUpkPath", &A::GetAppSpliteUpkPath)
+        .func("GetAppFiles", &CoreLua::Guarded<&GetAppFilesLua>)
         .func("IsAppSources", &A::IsAppSources)
         .func("GetAssetDir", &A::GetAssetDir)
         .func("GetAssetType", &A::GetAssetType)
@@ -46,6 +115,8 @@ void CoreLua::RegisterAssetConstLua(kiln::lua::Registry& registry) {
         .func("GetCurrentAppNumer", &A::GetCurrentAppNumer)
         .func("SetUpdate", &A::SetUpdate)
         .func("GetUpdate", &A::GetUpdate)
+        .func("DicToVer", &CoreLua::Guarded<&DicToVerLua>)
+        .func("VerToDic", &CoreLua::Guarded<&VerToDicLua>)
         .func("InitWordList", &A::InitWordList)
         .func("GetOneWord", &A::GetOneWord)
         .func("GetRandomWordName", &A::GetRandomWordName)
@@ -92,8 +163,40 @@ void CoreLua::RegisterAssetConstLua(kiln::lua::Registry& registry) {
             "stayMemery", +[] { return A::stayMemery; })
         .prop("UPDATE_VERSION", &ConstText<&A::UPDATE_VERSION>)
         .prop("PRELOAD_FILES", &ConstText<&A::PRELOAD_FILES>)
+        .prop("UPDATE_UPK", &ConstText<&A::UPDATE_UPK>)
+        .prop("appFiles_split", &ConstText<&A::appFiles_split>)
+        .prop("appFiles_split_aab", &ConstText<&A::appFiles_split_aab>)
+        .prop("APP_SPLITE_FILE", &ConstText<&A::APP_SPLITE_FILE>)
+        .prop("APP_SPLITE_FILE_EXT", &ConstText<&A::APP_SPLITE_FILE_EXT>)
+        .prop("APP_SPLITE_AAB_FILE_EXT", &ConstText<&A::APP_SPLITE_AAB_FILE_EXT>)
+        .prop("app_file_dir", &ConstText<&A::app_file_dir>)
+        .prop("file_name_versionFileURL", &ConstText<&A::file_name_versionFileURL>)
+        .prop("file_name_sourcesUpdateURL", &ConstText<&A::file_name_sourcesUpdateURL>)
+        .prop("file_name_hostURL", &ConstText<&A::file_name_hostURL>)
+        .prop("APP_URL_CONFIG", &ConstText<&A::APP_URL_CONFIG>)
+        .prop("APP_STREAM_FILES", &ConstText<&A::APP_STREAM_FILES>)
+        .prop("APP_STREAM_FILES_MAPPING", &ConstText<&A::APP_STREAM_FILES_MAPPING>)
+        .prop("APP_STREAM_FILES_DEMAPPING", &ConstText<&A::APP_STREAM_FILES_DEMAPPING>)
+        .prop("APP_BUNDLE_INFOS", &ConstText<&A::APP_BUNDLE_INFOS>)
+        .prop("APP_BUILDTIME", &ConstText<&A::APP_BUILDTIME>)
+        .prop("MANIFEST_NAME", &ConstText<&A::MANIFEST_NAME>)
+        .prop("MANIFEST_EXTENSION", &ConstText<&A::MANIFEST_EXTENSION>)
         .prop("PLATFROM_DIR", &ConstText<&A::PLATFROM_DIR>)
+        .prop("ABSOLUTE_LOCAL_FILE", &ConstText<&A::ABSOLUTE_LOCAL_FILE>)
         .prop("BUNDLE_EXTENSION", &ConstText<&A::BUNDLE_EXTENSION>)
+        .prop("TEXT_EXTENSION", &ConstText<&A::TEXT_EXTENSION>)
+        .prop("_txt", &ConstText<&A::_txt>)
+        .prop("UIDir", &ConstText<&A::UIDir>)
+        .prop("FNOT_PATH", &ConstText<&A::FNOT_PATH>)
+        .prop("changeBundlePathAndNameflag", &ConstText<&A::changeBundlePathAndNameflag>)
+        .prop("EFFECT_COM", &ConstText<&A::EFFECT_COM>)
+        .prop("SCENE_COM", &ConstText<&A::SCENE_COM>)
+        .prop("ACTION_COM", &ConstText<&A::ACTION_COM>)
+        .prop("compress_mode_rar", &ConstText<&A::compress_mode_rar>)
+        .prop("compress_mode_aab", &ConstText<&A::compress_mode_aab>)
+        .prop("compress_mode_lz4", &ConstText<&A::compress_mode_lz4>)
+        .prop("compress_mode_LZMA", &ConstText<&A::compress_mode_LZMA>)
+        .prop("key_line_num", &ConstText<&A::key_line_num>)
         .prop("SnagAppIDForiOS", &ConstText<&A::SnagAppIDForiOS>);
 }
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <lua.hpp>
+
+#include <exception>
+
 namespace kiln::lua {
 class Registry;
 }
@@ -19,6 +23,20 @@ public:
     static void RegisterResConfigLua(kiln::lua::Registry& registry);
     static void RegisterGameConfigLua(kiln::lua::Registry& registry);
     static void RegisterSDKHelperLua(kiln::lua::Registry& registry);
+
+    // Wraps a hand-written Lua function: a C++ exception from `Body` becomes a Lua error raised
+    // after every C++ object of the body is gone.
+    template <int (*Body)(lua_State*)>
+    static int Guarded(lua_State* L) {
+        try {
+            return Body(L);
+        } catch (const std::exception& e) {
+            lua_pushstring(L, e.what());
+        } catch (...) {
+            lua_pushstring(L, "unknown C++ error");
+        }
+        return lua_error(L);
+    }
 };
 
 }  // namespace Core

@@ -1,7 +1,64 @@
 // Lua registration of FileTool (class "Core.FileTool").
-#include "core/FileTool.h"
+#include <optional>
+#include <stdexcept>
+#include <string>
+
 #include "core/CoreLua.h"
+#include "core/FileTool.h"
 #include "luavm/Lua.h"
+
+namespace {
+
+using Core::FileTool;
+
+// A text argument; nil (or any other kind) reads as the empty text, which the file operations
+// answer with their argument error.
+std::string PathArg(lua_State* L, int i) {
+    size_t len = 0;
+    const char* s = lua_type(L, i) == LUA_TSTRING ? lua_tolstring(L, i, &len) : nullptr;
+    return s ? std::string(s, len) : std::string();
+}
+
+template <class T>
+int PushOrNil(lua_State* L, const std::optional<T>& value) {
+    if (value)
+        kiln::lua::Stack<T>::Push(L, *value);
+    else
+        lua_pushnil(L);
+    return 1;
+}
+
+// ReadBytesFromFile(path): the bytes as a Lua string, nil when missing or unreadable.
+int ReadBytesLua(lua_State* L) {
+    return PushOrNil(L, FileTool::ReadBytesFromFile(PathArg(L, 1)));
+}
+
+// ReadAllText(path): the text, nil when missing or unreadable.
+int ReadAllTextLua(lua_State* L) {
+    return PushOrNil(L, FileTool::ReadAllText(PathArg(L, 1)));
+}
+
+// CreateDirectory(filePath): the created folder, nil when nothing was created.
+int CreateDirectoryLua(lua_State* L) {
+    return PushOrNil(L, FileTool::CreateDirectory(PathArg(L, 1)));
+}
+
+// GetFileInfo(path): {exists = bool, length = bytes}; nil (error logged) for an invalid path.
+int GetFileInfoLua(lua_State* L) {
+    auto info = FileTool::GetFileInfo(PathArg(L, 1));
+    if (!info) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_createtable(L, 0, 2);
+    lua_pushboolean(L, info->exists);
+    lua_setfield(L, -2, "exists");
+    lua_pushnumber(L, static_cast<lua_Number>(info->length));
+    lua_setfield(L, -2, "length");
+    return 1;
+}
+
+}  // namespace
 
 namespace Core {
 
@@ -21,21 +78,11 @@ void CoreLua::RegisterFileToolLua(kiln::lua::Registry& registry) {
         .func("GetAllFilePaths",
               static_cast<std::vector<std::string> (*)(const std::vector<std::string>&, S, int)>(
                   &F::GetAllFilePaths))
-        .func(
-            "GetFileInfo",
-            +[](S path) {
-                // The scripts get the file's length, or -1 when it does not exist.
-                auto info = F::GetFileInfo(path);
-                return info && info->exists ? info->length : int64_t(-1);
-            })
+        .func("GetFileInfo", &CoreLua::Guarded<&GetFileInfoLua>)
         .func("GetFileSize", &F::GetFileSize)
         .func("WriteBytesToFile", &F::WriteBytesToFile)
-        .func(
-            "CreateDirectory",
-            +[](S path) { return F::CreateDirectory(path).value_or(std::string()); })
-        .func(
-            "ReadBytesFromFile",
-            +[](S path) { return F::ReadBytesFromFile(path).value_or(std::vector<uint8_t>()); })
+        .func("CreateDirectory", &CoreLua::Guarded<&CreateDirectoryLua>)
+        .func("ReadBytesFromFile", &CoreLua::Guarded<&ReadBytesLua>)
         .func(
             "WriteAllText", +[](S path, S text) { return F::WriteAllText(path, text); })
         .func(
@@ -43,8 +90,7 @@ void CoreLua::RegisterFileToolLua(kiln::lua::Registry& registry) {
             +[](S path, S text, bool append) {
                 return F::WriteAllText(path, text, F::utf8, append);
             })
-        .func(
-            "ReadAllText", +[](S path) { return F::ReadAllText(path).value_or(std::string()); })
+        .func("ReadAllText", &CoreLua::Guarded<&ReadAllTextLua>)
         .func("GetFileContent", &F::GetFileContent)
         .func("CopyFullPath", &F::CopyFullPath)
         .func("Copy", &F::Copy)

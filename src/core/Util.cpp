@@ -17,10 +17,21 @@
 #include <random>
 #include <stdexcept>
 
+#include "assets/AssetConst.h"
 #include "core/FileTool.h"
+#include "core/GameConfig.h"
 #include "core/Logger.h"
 #include "core/MemoryPreferenceStore.h"
 #include "core/StringUtil.h"
+#include "engine/GC.h"
+#include "engine/Resources.h"
+#include "engine/Scenes.h"
+#include "engine/web/WebRequest.h"
+#include "luabridge/LuaClientTovi.h"
+#include "platform/SDKHelper.h"
+#include "platform/SDKParent.h"
+#include "update/AcceptAllCertificatesSignedWithASpecificPublicKey.h"
+#include "update/VersionMgr.h"
 
 namespace fs = std::filesystem;
 
@@ -594,4 +605,154 @@ void Util::SetCSDebug(bool useLog) {
         hook = State().hooks.setEngineLogEnabled;
     }
     if (hook) hook(useLog);
+}
+
+// ------------------------------------------------------------------------------------------
+// Scenes, memory, Lua, download line and web requests
+// ------------------------------------------------------------------------------------------
+
+bool Util::isLogin() {
+    return kiln::engine::Scenes::ActiveSceneName() == "login";
+}
+
+bool Util::isMain() {
+    return kiln::engine::Scenes::ActiveSceneName() == "main";
+}
+
+bool Util::isFight() {
+    return kiln::engine::Scenes::ActiveSceneName() == "fight";
+}
+
+void Util::ClearMemory() {
+    kiln::engine::Resources::UnloadUnusedAssets();
+    kiln::engine::GC::Collect();
+}
+
+void Util::CallMethod(const std::string& module_, const std::string& func,
+                      const kiln::lua::Value& args) {
+    std::string name = module_ + "." + func;
+    static const std::string clone = "(Clone)";
+    for (size_t at = name.find(clone); at != std::string::npos; at = name.find(clone, at))
+        name.erase(at, clone.size());
+    LuaClientTovi::CallLuaFunction(name, {args});
+}
+
+namespace {
+
+struct LineState {
+    std::mutex mutex;
+    Util::LineServices services;
+};
+
+LineState& Line() {
+    static LineState s;
+    return s;
+}
+
+Util::LineServices LineServicesNow() {
+    std::lock_guard<std::mutex> lock(Line().mutex);
+    return Line().services;
+}
+
+std::string RowCompressMode(const Util::LineServices& s) {
+    if (s.compressMode) return s.compressMode();
+    GameConfig* config = GameConfig::instance();
+    if (!config) return {};
+    try {
+        return config->platformData().appSpliteCompressMode;
+    } catch (const std::exception&) {
+        return {};  // no selected row: not an asset-pack edition
+    }
+}
+
+bool IsAabEdition(const std::string& mode) {
+    return mode == AssetConst::compress_mode_aab;
+}
+
+int32_t CurrentSplit(const Util::LineServices& s) {
+    return s.curSplit ? s.curSplit() : Core::VersionMgr::instance()->curSplit;
+}
+
+void RemovePack(const Util::LineServices& s, int32_t split) {
+    if (s.removePackBySplitNum) {
+        s.removePackBySplitNum(split);
+        return;
+    }
+    if (SDKHelper* helper = SDKHelper::instance())
+        if (SDKParent* bridge = helper->GetSdkParent()) bridge->removePackBySplitNum(split);
+}
+
+// The update's cache clearing, at most once per run: the update's preference keys and the
+// download cache go; a failed deletion leaves the flag clear so that a later call tries again.
+// A shown resource version stored before falls back to the installed package's.
+void ClearUpdateCache(const Util::LineServices& s) {
+    if (s.clearUpdateCache) {
+        s.clearUpdateCache();
+        return;
+    }
+    Core::VersionMgr* mgr = Core::VersionMgr::instance();
+    if (mgr->clearCacheFlg) return;
+    auto prefs = Util::GetPreferenceStore();
+    const char* showKey = Core::VersionMgr::LOCAL_SHOW_VERSION_KEY;
+    const bool hadShowVersion = !prefs->GetString(showKey, "").empty();
+    mgr->clearCacheFlg = mgr->DeleteCache();
+    Logger::LogWarning("VersionMgr:ClearCache(),path={0},res={1}",
+                       {AssetConst::localCacheURI, mgr->clearCacheFlg ? "True" : "False"});
+    if (hadShowVersion && mgr->installVD) {
+        prefs->SetString(showKey, mgr->installVD->updateShowVersion);
+        prefs->Save();
+    }
+}
+
+void StartLoadSplit(const Util::LineServices& s, int32_t split) {
+    if (s.startLoadSplit)
+        s.startLoadSplit(split);
+    else
+        Core::VersionMgr::instance()->StartLoadSplit(split);
+}
+
+}  // namespace
+
+void Util::SetLineServices(LineServices services) {
+    std::lock_guard<std::mutex> lock(Line().mutex);
+    Line().services = std::move(services);
+}
+
+int Util::GetLineNum() {
+    if (!IsAabEdition(RowCompressMode(LineServicesNow())))
+        return AssetConst::key_line_num_common_cdn;
+    return AssetConst::is_use_cdn_in_aab ? AssetConst::key_line_num_cdn
+                                         : AssetConst::key_line_num_aab;
+}
+
+void Util::SetLineNum(int line_num) {
+    LineServices s = LineServicesNow();
+    const std::string mode = RowCompressMode(s);
+    Logger::Log("Util.SetLineNum() line_num:" + std::to_string(line_num) +
+                ",compress_mode:" + mode);
+    if (!IsAabEdition(mode)) return;
+    const bool cdn = line_num == AssetConst::key_line_num_cdn;
+    AssetConst::is_use_cdn_in_aab = cdn;
+    const int32_t split = CurrentSplit(s);
+    if (cdn) {
+        SetInt(AssetConst::key_line_num, AssetConst::key_line_num_cdn);
+        RemovePack(s, split);
+    } else {
+        SetInt(AssetConst::key_line_num, AssetConst::key_line_num_aab);
+    }
+    StartLoadSplit(s, split);
+}
+
+void Util::ClearCache() {
+    LineServices s = LineServicesNow();
+    ClearUpdateCache(s);
+    if (!IsAabEdition(RowCompressMode(s))) return;
+    for (int32_t split = 1; split <= 3; ++split) RemovePack(s, split);
+    SetInt(AssetConst::key_line_num, AssetConst::key_line_num_aab);
+}
+
+void Util::AddCertificatesSignedWithASpecificPublicKey(kiln::engine::WebRequest* request) {
+    if (!request) return;
+    request->SetCertificateHandler(
+        std::make_shared<Core::Net::AcceptAllCertificatesSignedWithASpecificPublicKey>());
 }

@@ -9,6 +9,11 @@
 
 #include "core/AppPaths.h"
 #include "core/IPreferenceStore.h"
+#include "luavm/Value.h"
+
+namespace kiln::engine {
+class WebRequest;
+}
 
 // Static helpers for the scripts and the shell: preferences under the key prefix "MUNE__",
 // Base64 and MD5, number conversions, clocks, paths and the Lua search paths, platform
@@ -29,6 +34,24 @@ public:
         std::function<void(bool)> setEngineLogEnabled;  // SetCSDebug
     };
     static void SetHooks(Hooks hooks);
+
+    // What the download-line operations (GetLineNum, SetLineNum, ClearCache) need of the
+    // configuration, the update and the channel bridge. Unset entries use the running shell's:
+    // the configuration's selected row, VersionMgr::instance() and SDKHelper's bridge.
+    struct LineServices {
+        // The selected row's appSpliteCompressMode ("" without a configuration or row).
+        std::function<std::string()> compressMode;
+        // The update's current split (VersionMgr::curSplit).
+        std::function<int32_t()> curSplit;
+        // Restarts the download of split pack n (VersionMgr::StartLoadSplit).
+        std::function<void(int32_t)> startLoadSplit;
+        // Clears the download cache and the update's flags, at most once per run (default:
+        // VersionMgr's flag, DeleteCache and the shown-version fallback).
+        std::function<void()> clearUpdateCache;
+        // Asks the channel bridge to remove the platform asset pack of split n.
+        std::function<void(int32_t)> removePackBySplitNum;
+    };
+    static void SetLineServices(LineServices services);
 
     // --- preferences ---
     // Replaces the preference store; a null pointer restores a fresh in-memory store.
@@ -116,6 +139,10 @@ public:
 
     // --- platform and network ---
     static bool isApplePlatform();
+    // The active scene's name is "login", "main" or "fight".
+    static bool isLogin();
+    static bool isMain();
+    static bool isFight();
     static int GetPlatForm();
     static bool NetAvailable();
     static bool IsWifi();
@@ -125,4 +152,23 @@ public:
     static void LogWarning(const std::string& msg);
     static void LogError(const std::string& msg);
     static void SetCSDebug(bool useLog);
+
+    // --- memory, Lua, download line and web requests ---
+    // Unloads every asset nothing references, then runs a full collection.
+    static void ClearMemory();
+    // Calls the Lua function module_ + "." + func (every "(Clone)" removed from the name) with
+    // `args` as its one argument; nothing when no Lua client runs or the function is missing.
+    static void CallMethod(const std::string& module_, const std::string& func,
+                           const kiln::lua::Value& args);
+    // The download line of asset-pack ("aab") editions: 0 for other editions, else 2 on the
+    // content network and 1 on the platform's asset packs.
+    static int GetLineNum();
+    // Logs the request; on an "aab" edition switches the line (2: content network, else the
+    // platform's asset packs), stores it under "key_line_num" and reloads the current split.
+    static void SetLineNum(int line_num);
+    // Clears the update's download cache; on an "aab" edition also removes asset packs 1 to 3
+    // and stores line 1.
+    static void ClearCache();
+    // Gives the request a new instance of the shell's certificate handler (null: nothing).
+    static void AddCertificatesSignedWithASpecificPublicKey(kiln::engine::WebRequest* request);
 };

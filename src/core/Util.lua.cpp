@@ -1,6 +1,7 @@
-// Lua registration of Util (global class "Util"); the members of the utilities built so far.
+// Lua registration of Util (global class "Util").
 #include "core/Util.h"
 #include "core/CoreLua.h"
+#include "engine/web/WebRequest.h"
 #include "luavm/Lua.h"
 
 namespace Core {
@@ -40,6 +41,7 @@ void CoreLua::RegisterUtilLua(kiln::lua::Registry& registry) {
         .func("GetFloat", static_cast<float (*)(S, float)>(&Util::GetFloat))
         .func("SetFloat", &Util::SetFloat)
         .func("RemoveData", &Util::RemoveData)
+        .func("ClearMemory", &Util::ClearMemory)
         .func("IsNumber", &Util::IsNumber)
         .func("GetFileText", &Util::GetFileText)
         .func("AppContentPath", &Util::AppContentPath)
@@ -47,9 +49,15 @@ void CoreLua::RegisterUtilLua(kiln::lua::Registry& registry) {
         .func("SearchLuaPath", &Util::SearchLuaPath)
         .func("AddLuaPath", &Util::AddLuaPath)
         .func("RemoveLuaPath", &Util::RemoveLuaPath)
+        .func("CallMethod", &Util::CallMethod)
         .func("CheckEnvironment", &Util::CheckEnvironment)
         .func("GetCurrTime", &Util::GetCurrTime)
         .func("GetPlatForm", &Util::GetPlatForm)
+        .func("ClearCache", &Util::ClearCache)
+        .func("GetLineNum", &Util::GetLineNum)
+        .func("SetLineNum", &Util::SetLineNum)
+        .func("AddCertificatesSignedWithASpecificPublicKey",
+              &Util::AddCertificatesSignedWithASpecificPublicKey)
         .func("Log", &Util::Log)
         .func("LogWarning", &Util::LogWarning)
         .func("LogError", &Util::LogError)
@@ -58,6 +66,9 @@ void CoreLua::RegisterUtilLua(kiln::lua::Registry& registry) {
         .prop("DataPath", &Util::DataPath)
         .prop("NetAvailable", &Util::NetAvailable)
         .prop("IsWifi", &Util::IsWifi)
+        .prop("isLogin", &Util::isLogin)
+        .prop("isMain", &Util::isMain)
+        .prop("isFight", &Util::isFight)
         .prop("isApplePlatform", &Util::isApplePlatform);
 }
 

@@ -16,8 +16,7 @@ void SDKFactory::SetMaker(Maker maker) {
     CurrentMaker() = std::move(maker);
 }
 
-SDKParent* SDKFactory::CreateSDKHelp(PlatformDataEnum platForm,
-                                     kiln::engine::SceneObject* owner) {
+SDKParent* SDKFactory::CreateSDKHelp(PlatformDataEnum platForm, kiln::engine::SceneObject* owner) {
     if (!owner) return nullptr;
     if (auto& maker = CurrentMaker()) return maker(platForm, owner);
     return owner->AddComponent<SDKParent>();

@@ -18,6 +18,5 @@ public:
     static void SetMaker(Maker maker);
 
     // Adds the bridge for the row whose id is `platForm` to `owner` and returns it.
-    static SDKParent* CreateSDKHelp(PlatformDataEnum platForm,
-                                    kiln::engine::SceneObject* owner);
+    static SDKParent* CreateSDKHelp(PlatformDataEnum platForm, kiln::engine::SceneObject* owner);
 };

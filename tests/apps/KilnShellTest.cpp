@@ -53,6 +53,9 @@ TEST_F(KilnShellTest, RunsTheHelloPackageForThreeFrames) {
     EXPECT_LT(f1, f3);
     EXPECT_EQ(r.output.find("frame 4"), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_directory(data + "/cache"));
+    // The configuration reports the selected row and its host.
+    EXPECT_NE(r.output.find("GameConfig host:"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("platformTag:vurkTest"), std::string::npos) << r.output;
 }
 
 TEST_F(KilnShellTest, HelpAndBadArguments) {

@@ -15,6 +15,7 @@
 #include "engine/SceneObject.h"
 #include "luavm/Lua.h"
 #include "luavm/engine/EngineBindings.h"
+#include "support/CapturedLog.h"
 #include "support/TempDir.h"
 
 using namespace kiln::engine;
@@ -121,6 +122,141 @@ TEST_F(CoreLuaTest, AssetConstAndResConfig) {
     )");
     EXPECT_EQ(AssetConst::XXTeaKeyStr, "set by lua");
     EXPECT_NE(Fails("AssetConst.PHY_LAYER = 3"), "");
+}
+
+TEST_F(CoreLuaTest, LoggerTakesAnyValueAndTheFormatForms) {
+    kiln::test::CapturedLog log(Logger::LogLevel::DEBUG);
+    Run(R"(
+        Logger.Log(42)
+        Logger.LogWarning(true)
+        Logger.LogError(nil)
+        Logger.LogFatal("ids {0} and {1}", {7, "x"})
+        Logger.Log("kept {0}", {})
+    )");
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 5u);
+    const size_t prefix = std::string(Logger::log_prefix).size();
+    const std::vector<std::pair<Logger::LogType, std::string>> expected = {
+        {Logger::LogType::Log, "42"},
+        {Logger::LogType::Warning, "true"},
+        {Logger::LogType::Error, ""},  // nil writes the prefix alone
+        {Logger::LogType::Error, "ids 7 and x"},
+        {Logger::LogType::Log, "kept {0}"},  // no arguments: braces stay
+    };
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(lines[i].first, expected[i].first) << i;
+        ASSERT_EQ(lines[i].second.size(), prefix + expected[i].second.size()) << lines[i].second;
+        EXPECT_EQ(lines[i].second.compare(0, 7, "Logger "), 0) << lines[i].second;
+        EXPECT_EQ(lines[i].second.substr(prefix), expected[i].second) << i;
+    }
+
+    // Below the level nothing is written, whatever the form.
+    log.Clear();
+    Logger::level = Logger::LogLevel::ERROR;
+    Run(R"(Logger.Log("x {0}", {1}) Logger.LogWarning({}) Logger.LogError("e"))");
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Lines()[0].second.substr(prefix), "e");
+}
+
+TEST_F(CoreLuaTest, FileToolGivesNilWhereThereIsNoResult) {
+    const std::string dir = data.Path().string();
+    Run("local dir = '" + dir + R"('
+        assert(Core.FileTool.ReadAllText(dir .. "/none.txt") == nil)
+        assert(Core.FileTool.ReadBytesFromFile(dir .. "/none.bin") == nil)
+        assert(Core.FileTool.ReadAllText("") == nil)
+
+        assert(Core.FileTool.CreateDirectory(dir .. "/made/f.txt") == dir .. "/made")
+        assert(Core.FileTool.CreateDirectory(dir .. "/made/g.txt") == nil)  -- exists already
+
+        assert(Core.FileTool.WriteBytesToFile(dir .. "/made/b.bin", "a\0b", false))
+        assert(Core.FileTool.ReadBytesFromFile(dir .. "/made/b.bin") == "a\0b")
+
+        local info = Core.FileTool.GetFileInfo(dir .. "/made/b.bin")
+        assert(info.exists == true and info.length == 3)
+        local missing = Core.FileTool.GetFileInfo(dir .. "/made/none")
+        assert(missing.exists == false and missing.length == 0)
+        assert(Core.FileTool.GetFileInfo("") == nil)
+    )");
+}
+
+TEST_F(CoreLuaTest, AssetConstPairTextRoundTripAndConstants) {
+    Run(R"(
+        local dic = AssetConst.VerToDic("b:2,a:1,c:x:ignored")
+        assert(dic.a == "1" and dic.b == "2" and dic.c == "x")
+        local text = AssetConst.DicToVer(dic)
+        assert(text == "a:1,b:2,c:x", text)
+        local back = AssetConst.VerToDic(text)
+        assert(back.a == "1" and back.b == "2" and back.c == "x")
+        assert(AssetConst.DicToVer({}) == "")
+        assert(next(AssetConst.VerToDic("")) == nil)
+        assert(next(AssetConst.VerToDic(nil)) == nil)
+        assert(AssetConst.DicToVer({k = 5}) == "k:5")
+        assert(AssetConst.GetAppFiles("appFiles") == nil)
+    )");
+    EXPECT_NE(Fails(R"(AssetConst.VerToDic("a:1,"))"), "");
+    EXPECT_NE(Fails(R"(AssetConst.VerToDic("a:1,a:2"))"), "");
+    EXPECT_NE(Fails(R"(AssetConst.DicToVer({a = {}}))"), "");
+
+    const std::vector<std::pair<std::string, std::string>> constants = {
+        {"UPDATE_UPK", "update.upk"},
+        {"appFiles_split", "appFiles.split"},
+        {"appFiles_split_aab", "appFiles.split_aab"},
+        {"APP_SPLITE_FILE", "Assets/appFiles"},
+        {"APP_SPLITE_FILE_EXT", ".split"},
+        {"APP_SPLITE_AAB_FILE_EXT", ".split_aab"},
+        {"app_file_dir", "app_file_dir"},
+        {"file_name_versionFileURL", "versionFileURL.txt"},
+        {"file_name_sourcesUpdateURL", "sourcesUpdateURL.txt"},
+        {"file_name_hostURL", "hostURL.txt"},
+        {"APP_URL_CONFIG", "appUrlConfig.txt"},
+        {"APP_STREAM_FILES", "streamingFiles"},
+        {"APP_STREAM_FILES_MAPPING", "fileMapping"},
+        {"APP_STREAM_FILES_DEMAPPING", "fileDeMapping"},
+        {"APP_BUNDLE_INFOS", "bundleInfos"},
+        {"APP_BUILDTIME", "buildTime"},
+        {"MANIFEST_NAME", "StreamingAssets"},
+        {"MANIFEST_EXTENSION", ".manifest"},
+        {"ABSOLUTE_LOCAL_FILE", "file://"},
+        {"TEXT_EXTENSION", ".txt"},
+        {"_txt", ".txt"},
+        {"UIDir", "gui"},
+        {"FNOT_PATH", "font/font"},
+        {"changeBundlePathAndNameflag", "-"},
+        {"EFFECT_COM", "effectCom"},
+        {"SCENE_COM", "sceneCom"},
+        {"ACTION_COM", "action"},
+        {"compress_mode_rar", "rar"},
+        {"compress_mode_aab", "aab"},
+        {"compress_mode_lz4", "lz4"},
+        {"compress_mode_LZMA", "LZMA"},
+        {"key_line_num", "key_line_num"},
+    };
+    for (const auto& [name, value] : constants) {
+        Run("assert(AssetConst." + name + " == '" + value + "', AssetConst." + name + ")");
+        EXPECT_NE(Fails("AssetConst." + name + " = 'changed'"), "") << name;
+    }
+}
+
+TEST_F(CoreLuaTest, UtilDownloadLineAndMemberReach) {
+    Util::LineServices s;
+    s.compressMode = [] { return std::string("aab"); };
+    std::vector<int> started;
+    s.curSplit = [] { return 2; };
+    s.startLoadSplit = [&started](int32_t n) { started.push_back(n); };
+    s.removePackBySplitNum = [](int32_t) {};
+    Util::SetLineServices(std::move(s));
+    const bool savedCdn = AssetConst::is_use_cdn_in_aab;
+    Run(R"(
+        Util.SetLineNum(2)
+        assert(Util.GetLineNum() == 2)
+        assert(Util.GetInt(AssetConst.key_line_num) == 2)
+        Util.ClearMemory()
+        assert(Util.isLogin == false)
+        Util.AddCertificatesSignedWithASpecificPublicKey(nil)
+    )");
+    EXPECT_EQ(started, std::vector<int>{2});
+    Util::SetLineServices({});
+    AssetConst::is_use_cdn_in_aab = savedCdn;
 }
 
 TEST_F(CoreLuaTest, GameConfigInstanceMembersAndReadOnlySecrets) {
