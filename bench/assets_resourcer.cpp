@@ -11,11 +11,13 @@
 #include "engine/Player.h"
 #include "engine/SceneObject.h"
 #include "support/BundleBuilder.h"
+#include "support/TempDir.h"
 
 using Core::Utilities::Resourcer;
 
 static void BM_ResourcerGetRecycle(benchmark::State& state) {
-    const auto root = kiln::test::BundleBuilder::ScratchFolder("bench-resourcer");
+    const kiln::test::TempDir folder("kiln-bench-resourcer-");
+    const auto& root = folder.Path();
     const auto stream = root / "pkg" / "streaming" / "and";
     std::filesystem::create_directories(stream / "effect");
     kiln::test::BundleBuilder b("effect/fire");
@@ -44,6 +46,5 @@ static void BM_ResourcerGetRecycle(benchmark::State& state) {
                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
         Core::AssetMgr::instance()->Clear();
     }
-    std::filesystem::remove_all(root);
 }
 BENCHMARK(BM_ResourcerGetRecycle)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -222,6 +222,29 @@ void MoveFileReplacing(const fs::path& from, const fs::path& to) {
     fs::remove(from);
 }
 
+// Makes the file's folder, then writes or appends the bytes; false with `error` set on a fault.
+bool StoreBytes(const std::string& path, const char* data, size_t size, bool append,
+                std::string* error) {
+    return EnsureParent(path, error) &&
+           (append ? AppendTo(path, data, size, error) : WriteReplace(path, data, size, error));
+}
+
+// The whole file for the read calls: nothing, with `argsError` logged, for an empty path;
+// nothing for a missing file; nothing, with the reason logged, when reading fails.
+std::optional<std::string> ReadExisting(const std::string& path, const char* argsError) {
+    if (path.empty()) {
+        Logger::LogError(argsError);
+        return std::nullopt;
+    }
+    if (!FileTool::IsExistFile(path)) return std::nullopt;
+    std::string bytes, error;
+    if (!ReadWhole(path, &bytes, &error)) {
+        Logger::LogError(error);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 }  // namespace
 
 void FileTool::SetHooks(Hooks hooks) {
@@ -339,17 +362,9 @@ int64_t FileTool::GetFileSize(const std::string& path) {
 }
 
 std::optional<std::vector<uint8_t>> FileTool::ReadBytesFromFile(const std::string& path) {
-    if (path.empty()) {
-        Logger::LogError("FileTool.readBytesFromFile(),args Error");
-        return std::nullopt;
-    }
-    if (!IsExistFile(path)) return std::nullopt;
-    std::string bytes, error;
-    if (!ReadWhole(path, &bytes, &error)) {
-        Logger::LogError(error);
-        return std::nullopt;
-    }
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    auto bytes = ReadExisting(path, "FileTool.readBytesFromFile(),args Error");
+    if (!bytes) return std::nullopt;
+    return std::vector<uint8_t>(bytes->begin(), bytes->end());
 }
 
 bool FileTool::WriteBytesToFile(const std::string& path, const std::vector<uint8_t>& data,
@@ -359,26 +374,16 @@ bool FileTool::WriteBytesToFile(const std::string& path, const std::vector<uint8
         return false;
     }
     std::string error;
-    const char* bytes = reinterpret_cast<const char*>(data.data());
     bool ok =
-        EnsureParent(path, &error) && (append ? AppendTo(path, bytes, data.size(), &error)
-                                              : WriteReplace(path, bytes, data.size(), &error));
+        StoreBytes(path, reinterpret_cast<const char*>(data.data()), data.size(), append, &error);
     if (!ok) Logger::LogError(error);
     return ok;
 }
 
 std::optional<std::string> FileTool::ReadAllText(const std::string& path, Encoding) {
-    if (path.empty()) {
-        Logger::LogError("FileTool.readAllText(),args Error");
-        return std::nullopt;
-    }
-    if (!IsExistFile(path)) return std::nullopt;
-    std::string bytes, error;
-    if (!ReadWhole(path, &bytes, &error)) {
-        Logger::LogError(error);
-        return std::nullopt;
-    }
-    return DecodeText(bytes);
+    auto bytes = ReadExisting(path, "FileTool.readAllText(),args Error");
+    if (!bytes) return std::nullopt;
+    return DecodeText(*bytes);
 }
 
 bool FileTool::WriteAllText(const std::string& path, const std::string& contents, Encoding,
@@ -392,9 +397,7 @@ bool FileTool::WriteAllText(const std::string& path, const std::string& contents
     }
     if (path.empty()) return false;
     std::string error;
-    if (!EnsureParent(path, &error)) return false;
-    return append ? AppendTo(path, contents.data(), contents.size(), &error)
-                  : WriteReplace(path, contents.data(), contents.size(), &error);
+    return StoreBytes(path, contents.data(), contents.size(), append, &error);
 }
 
 std::string FileTool::GetFileContent(const std::string& url, const std::string& defaultValue) {

@@ -10,6 +10,7 @@
 
 #include "core/AppPaths.h"
 #include "core/FileTool.h"
+#include "core/StringUtil.h"
 
 #ifdef NDEBUG
 const bool Logger::isDebugBuild = false;
@@ -87,16 +88,7 @@ void Logger::LogData::Clear() {
 }
 
 std::string Logger::getTimestamp() {
-    using namespace std::chrono;
-    auto now = system_clock::now();
-    std::time_t t = system_clock::to_time_t(now);
-    int ms = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char buf[32];
-    std::snprintf(buf, sizeof(buf), "Logger %02d:%02d:%02d-%03d ", local.tm_hour, local.tm_min,
-                  local.tm_sec, ms);
-    return buf;
+    return "Logger " + StringUtil::ClockText('-') + " ";
 }
 
 std::string Logger::Format(std::string_view format, const std::vector<std::string>& args) {

@@ -33,6 +33,9 @@ public:
         return v ? ToText(*v) : std::string();
     }
 
+    // The local time of day as "HH:MM:SS" then `msSeparator` and three digits of milliseconds.
+    static std::string ClockText(char msSeparator);
+
     // The items' text forms joined in order with nothing between them.
     template <class... Items>
     static std::string Append(const Items&... items) {

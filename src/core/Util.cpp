@@ -20,6 +20,7 @@
 #include "core/FileTool.h"
 #include "core/Logger.h"
 #include "core/MemoryPreferenceStore.h"
+#include "core/StringUtil.h"
 
 namespace fs = std::filesystem;
 
@@ -443,16 +444,7 @@ int64_t Util::GetTime() {
 }
 
 std::string Util::GetCurrTime() {
-    using namespace std::chrono;
-    auto now = system_clock::now();
-    std::time_t t = system_clock::to_time_t(now);
-    int ms = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char buf[32];
-    std::snprintf(buf, sizeof(buf), "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min,
-                  local.tm_sec, ms);
-    return buf;
+    return StringUtil::ClockText('.');
 }
 
 std::string Util::DataPath() {

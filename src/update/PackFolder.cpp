@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -232,10 +233,85 @@ void ReadEntry(PackReader& reader, bool compressed, std::int32_t index, EntryHea
     }
 }
 
-void CommitAndList(StagingFolder& staging, std::vector<std::string>& listed,
-                   std::vector<std::string>* filepaths) {
+// One entry as it goes into a pack: the source file's size and the bytes stored for it.
+struct StoredEntry {
+    std::int32_t size = 0;
+    std::vector<std::uint8_t> bytes;
+};
+using EntryStore = std::function<StoredEntry(const std::string& file)>;
+
+// Writes the pack of `files` (paths below `folder`) to `upk`; `store` gives each entry's bytes.
+// `method` names the caller in the closing log line. Returns the pack's length.
+std::int32_t WritePack(const std::string& method, const std::string& folder, const std::string& upk,
+                       const std::vector<std::string>& files, bool compressed,
+                       const EntryStore& store) {
+    PackWriter writer(upk);
+    writer.Byte(compressed ? 1 : 0);
+    writer.Int32(CheckedSize(files.size(), "entry count"));
+    std::uint64_t sources = 0, stored = 0;
+    for (const std::string& file : files) {
+        writer.Text(ReplaceAll(file, folder));
+        StoredEntry entry = store(file);
+        writer.Int32(CheckedSize(entry.bytes.size(), "stored entry '" + file + "'"));
+        writer.Bytes(entry.bytes.data(), entry.bytes.size());
+        if (compressed) writer.Int32(entry.size);
+        writer.Flush();
+        sources += static_cast<std::uint64_t>(entry.size);
+        stored += entry.bytes.size();
+    }
+    std::int32_t length = CheckedSize(writer.Length(), "pack '" + upk + "'");
+    PackFolder::Print(
+        "PackFolder:" + method + "() sources size={0},files size={1},upk size={2},count={3}",
+        {std::to_string(sources), std::to_string(stored), std::to_string(length),
+         std::to_string(files.size())});
+    UpdateLog::ForceCollect();
+    writer.Close();
+    return length;
+}
+
+// Puts one entry's bytes at its staged path; `compressed` is the pack's flag, `index` names
+// the entry in errors.
+using EntryWrite = std::function<void(PackReader& reader, bool compressed, std::int32_t index,
+                                      const EntryHead& entry, const std::string& staged)>;
+// Runs after each entry is read (staged or skipped), before its progress report.
+using EntryDone = std::function<void(const EntryHead& entry)>;
+
+// Unpacks every entry of a pack into `outputpath` through a staging folder, so that a fault
+// part way leaves the target as it was. Entries already there are kept unless `isOver`.
+// `method` names the caller in the closing log line.
+void UnpackEntries(const std::string& method, const std::string& upkfilepath,
+                   const std::string& outputpath, const PackFolder::Progress& progress,
+                   std::vector<std::string>* filepaths, bool isOver, bool sleep,
+                   const EntryWrite& write, const EntryDone& done) {
+    PackReader reader(Normalise(upkfilepath));
+    StagingFolder staging(Normalise(outputpath));
+    const std::int32_t total = reader.Total();
+
+    const bool compressed = reader.Byte("the header") != 0;
+    const std::int32_t count = reader.Int32("the header");
+    if (count < 0) throw reader.Corrupt("negative entry count " + std::to_string(count));
+
+    std::vector<std::string> listed;
+    std::int64_t stored = 0, extra = 0;
+    EntryHead entry;
+    for (std::int32_t i = 0; i < count; ++i) {
+        ReadEntry(reader, compressed, i, entry);
+        listed.push_back(entry.path);
+        bool skip =
+            !isOver && (staging.TargetExists(entry.relative) || staging.IsStaged(entry.relative));
+        if (!skip) write(reader, compressed, i, entry, staging.Stage(entry.relative).string());
+        done(entry);
+        if (progress) progress(static_cast<std::int32_t>(stored), total);
+        if (sleep) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        stored += static_cast<std::int64_t>(entry.data.size());
+        extra += entry.decompressedSize;
+    }
     staging.Commit();
     if (filepaths) filepaths->insert(filepaths->end(), listed.begin(), listed.end());
+    if (progress) progress(total, total);
+    PackFolder::Print("PackFolder:" + method + "() upk size={0},extra size={1}",
+                      {std::to_string(stored), std::to_string(extra)});
+    UpdateLog::ForceCollect();
 }
 
 }  // namespace
@@ -251,30 +327,13 @@ std::int32_t PackFolder::Pack(const std::string& folderpath, const std::string& 
     if (!parent.empty()) fs::create_directories(parent);
     std::vector<std::string> files = ListFiles(folder, excludes);
     if (files.empty()) return 0;
-
-    PackWriter writer(upk);
-    writer.Byte(compressFunc ? 1 : 0);
-    writer.Int32(CheckedSize(files.size(), "entry count"));
-    std::uint64_t sources = 0, stored = 0;
-    for (const std::string& file : files) {
-        writer.Text(ReplaceAll(file, folder));
-        std::vector<std::uint8_t> bytes = ByteFile::Read(file);
-        std::int32_t size = CheckedSize(bytes.size(), "file '" + file + "'");
-        if (compressFunc) bytes = compressFunc(bytes);
-        writer.Int32(CheckedSize(bytes.size(), "stored entry '" + file + "'"));
-        writer.Bytes(bytes.data(), bytes.size());
-        if (compressFunc) writer.Int32(size);
-        writer.Flush();
-        sources += static_cast<std::uint64_t>(size);
-        stored += bytes.size();
-    }
-    std::int32_t length = CheckedSize(writer.Length(), "pack '" + upk + "'");
-    Print("PackFolder:Pack() sources size={0},files size={1},upk size={2},count={3}",
-          {std::to_string(sources), std::to_string(stored), std::to_string(length),
-           std::to_string(files.size())});
-    UpdateLog::ForceCollect();
-    writer.Close();
-    return length;
+    return WritePack("Pack", folder, upk, files, static_cast<bool>(compressFunc),
+                     [&](const std::string& file) {
+                         std::vector<std::uint8_t> bytes = ByteFile::Read(file);
+                         std::int32_t size = CheckedSize(bytes.size(), "file '" + file + "'");
+                         if (compressFunc) bytes = compressFunc(bytes);
+                         return StoredEntry{size, std::move(bytes)};
+                     });
 }
 
 std::int32_t PackFolder::Pack2(const std::string& folderpath, const std::string& upkfilepath,
@@ -286,32 +345,16 @@ std::int32_t PackFolder::Pack2(const std::string& folderpath, const std::string&
     std::string upk = Normalise(upkfilepath);
     std::vector<std::string> files = ListFiles(folder, excludes);
     if (files.empty()) return 0;
-
-    PackWriter writer(upk);
-    writer.Byte(compressFunc ? 1 : 0);
-    writer.Int32(CheckedSize(files.size(), "entry count"));
-    std::uint64_t sources = 0, stored = 0;
-    for (const std::string& file : files) {
-        writer.Text(ReplaceAll(file, folder));
-        std::error_code ec;
-        std::uintmax_t fileSize = fs::file_size(file, ec);
-        if (ec) throw std::runtime_error("PackFolder: cannot read '" + file + "': " + ec.message());
-        std::int32_t size = CheckedSize(fileSize, "file '" + file + "'");
-        std::vector<std::uint8_t> bytes = compressFunc ? compressFunc(file) : ByteFile::Read(file);
-        writer.Int32(CheckedSize(bytes.size(), "stored entry '" + file + "'"));
-        writer.Bytes(bytes.data(), bytes.size());
-        if (compressFunc) writer.Int32(size);
-        writer.Flush();
-        sources += static_cast<std::uint64_t>(size);
-        stored += bytes.size();
-    }
-    std::int32_t length = CheckedSize(writer.Length(), "pack '" + upk + "'");
-    Print("PackFolder:Pack2() sources size={0},files size={1},upk size={2},count={3}",
-          {std::to_string(sources), std::to_string(stored), std::to_string(length),
-           std::to_string(files.size())});
-    UpdateLog::ForceCollect();
-    writer.Close();
-    return length;
+    return WritePack(
+        "Pack2", folder, upk, files, static_cast<bool>(compressFunc), [&](const std::string& file) {
+            std::error_code ec;
+            std::uintmax_t fileSize = fs::file_size(file, ec);
+            if (ec) {
+                throw std::runtime_error("PackFolder: cannot read '" + file + "': " + ec.message());
+            }
+            std::int32_t size = CheckedSize(fileSize, "file '" + file + "'");
+            return StoredEntry{size, compressFunc ? compressFunc(file) : ByteFile::Read(file)};
+        });
 }
 
 std::int32_t PackFolder::PackRAR(const std::string& folderpath, const std::string& upkfilepath,
@@ -327,55 +370,32 @@ void PackFolder::Unpack(const std::string& upkfilepath, const std::string& outpu
                         std::vector<std::string>* filepaths, bool isOver, bool sleep) {
     Print("PackFolder:Unpack() upkfilepath={0},outputpath={1},deCompressFunc={2}",
           {upkfilepath, outputpath, deCompressFunc ? "deCompressFunc" : ""});
-    PackReader reader(Normalise(upkfilepath));
-    StagingFolder staging(Normalise(outputpath));
-    const std::int32_t total = reader.Total();
     std::vector<std::uint8_t> buffer;
-
-    const bool compressed = reader.Byte("the header") != 0;
-    const std::int32_t count = reader.Int32("the header");
-    if (count < 0) throw reader.Corrupt("negative entry count " + std::to_string(count));
-    const bool raw = !deCompressFunc || !compressed;
-    if (!raw) buffer.resize(ScratchBufferSize);
-
-    std::vector<std::string> listed;
-    std::int64_t done = 0, extra = 0;
-    EntryHead entry;
-    for (std::int32_t i = 0; i < count; ++i) {
-        ReadEntry(reader, compressed, i, entry);
-        listed.push_back(entry.path);
-        const std::int32_t size = entry.decompressedSize;
-        bool skip =
-            !isOver && (staging.TargetExists(entry.relative) || staging.IsStaged(entry.relative));
-        if (!skip) {
-            std::string staged = staging.Stage(entry.relative).string();
-            if (raw) {
+    UnpackEntries(
+        "Unpack", upkfilepath, outputpath, progress, filepaths, isOver, sleep,
+        [&](PackReader& reader, bool compressed, std::int32_t index, const EntryHead& entry,
+            const std::string& staged) {
+            if (!deCompressFunc || !compressed) {
                 ByteFile::Write(staged, entry.data.data(), entry.data.size());
-            } else {
-                if (size > MaxEntrySize) {
-                    throw reader.Corrupt("entry " + std::to_string(i) + " claims " +
-                                         std::to_string(size) + " decompressed bytes, above the " +
-                                         std::to_string(MaxEntrySize) + "-byte limit");
-                }
-                if (static_cast<std::size_t>(size) > buffer.size()) {
-                    buffer = std::vector<std::uint8_t>(static_cast<std::size_t>(size) +
-                                                       ScratchBufferExtra);
-                }
-                deCompressFunc(entry.data, size, buffer);
-                ByteFile::Write(staged, buffer.data(), static_cast<std::size_t>(size));
+                return;
             }
-        }
-        if (size >= LargeEntrySize) UpdateLog::ForceCollect();
-        if (progress) progress(static_cast<std::int32_t>(done), total);
-        if (sleep) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        done += static_cast<std::int64_t>(entry.data.size());
-        extra += size;
-    }
-    CommitAndList(staging, listed, filepaths);
-    if (progress) progress(total, total);
-    Print("PackFolder:Unpack() upk size={0},extra size={1}",
-          {std::to_string(done), std::to_string(extra)});
-    UpdateLog::ForceCollect();
+            const std::int32_t size = entry.decompressedSize;
+            if (size > MaxEntrySize) {
+                throw reader.Corrupt("entry " + std::to_string(index) + " claims " +
+                                     std::to_string(size) + " decompressed bytes, above the " +
+                                     std::to_string(MaxEntrySize) + "-byte limit");
+            }
+            if (buffer.empty()) buffer.resize(ScratchBufferSize);
+            if (static_cast<std::size_t>(size) > buffer.size()) {
+                buffer =
+                    std::vector<std::uint8_t>(static_cast<std::size_t>(size) + ScratchBufferExtra);
+            }
+            deCompressFunc(entry.data, size, buffer);
+            ByteFile::Write(staged, buffer.data(), static_cast<std::size_t>(size));
+        },
+        [](const EntryHead& entry) {
+            if (entry.decompressedSize >= LargeEntrySize) UpdateLog::ForceCollect();
+        });
 }
 
 void PackFolder::Unpack2(const std::string& upkfilepath, const std::string& outputpath,
@@ -383,45 +403,22 @@ void PackFolder::Unpack2(const std::string& upkfilepath, const std::string& outp
                          std::vector<std::string>* filepaths, bool isOver) {
     Print("PackFolder:Unpack2() upkfilepath={0},outputpath={1},deCompressFunc={2}",
           {upkfilepath, outputpath, deCompressFunc ? "deCompressFunc" : ""});
-    PackReader reader(Normalise(upkfilepath));
-    StagingFolder staging(Normalise(outputpath));
-    const std::int32_t total = reader.Total();
-
-    const bool compressed = reader.Byte("the header") != 0;
-    const std::int32_t count = reader.Int32("the header");
-    if (count < 0) throw reader.Corrupt("negative entry count " + std::to_string(count));
-
-    std::vector<std::string> listed;
-    std::int64_t done = 0, extra = 0;
-    EntryHead entry;
-    for (std::int32_t i = 0; i < count; ++i) {
-        ReadEntry(reader, compressed, i, entry);
-        listed.push_back(entry.path);
-        const std::int32_t size = entry.decompressedSize;
-        bool skip =
-            !isOver && (staging.TargetExists(entry.relative) || staging.IsStaged(entry.relative));
-        if (!skip) {
-            std::string staged = staging.Stage(entry.relative).string();
+    UnpackEntries(
+        "Unpack2", upkfilepath, outputpath, progress, filepaths, isOver, false,
+        [&](PackReader&, bool, std::int32_t, const EntryHead& entry, const std::string& staged) {
             if (deCompressFunc) {
                 deCompressFunc(entry.data, staged);
             } else {
                 ByteFile::Write(staged, entry.data.data(), entry.data.size());
             }
-        }
-        if (size > LargeEntrySize) {
-            Print("PackFolder:Unpack2() max file={0},extra size={1}",
-                  {entry.path, std::to_string(size)});
-            UpdateLog::ForceCollect();
-        }
-        if (progress) progress(static_cast<std::int32_t>(done), total);
-        done += static_cast<std::int64_t>(entry.data.size());
-        extra += size;
-    }
-    CommitAndList(staging, listed, filepaths);
-    if (progress) progress(total, total);
-    Print("PackFolder:Unpack2() upk size={0},extra size={1}",
-          {std::to_string(done), std::to_string(extra)});
-    UpdateLog::ForceCollect();
+        },
+        [](const EntryHead& entry) {
+            if (entry.decompressedSize > LargeEntrySize) {
+                Print("PackFolder:Unpack2() max file={0},extra size={1}",
+                      {entry.path, std::to_string(entry.decompressedSize)});
+                UpdateLog::ForceCollect();
+            }
+        });
 }
 
 void PackFolder::UnpackRAR(const std::string& upkfilepath, const std::string& outputpath,

@@ -5,6 +5,7 @@
 
 #include "engine/bundle/BundleReader.h"
 #include "support/BundleBuilder.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -12,23 +13,17 @@ using kiln::engine::AssetKind;
 using kiln::engine::BundleReader;
 using kiln::test::BundleBuilder;
 using kiln::test::RunKilnBundle;
+using kiln::test::TempDir;
 namespace fs = std::filesystem;
 
 class KilnBundleTool : public ::testing::Test {
 protected:
-    void SetUp() override { m_folder = BundleBuilder::ScratchFolder("kiln-bundle"); }
-    void TearDown() override { fs::remove_all(m_folder); }
+    void Write(std::string_view name, std::string_view text) { m_dir.Write(name, text); }
+    void Write(std::string_view name, const TempDir::Bytes& bytes) { m_dir.Write(name, bytes); }
+    std::string Path(std::string_view name) const { return m_dir.File(name).string(); }
 
-    void Write(const fs::path& name, const std::string& text) {
-        fs::create_directories((m_folder / name).parent_path());
-        std::ofstream(m_folder / name, std::ios::binary) << text;
-    }
-    void Write(const fs::path& name, const std::vector<std::uint8_t>& bytes) {
-        Write(name, std::string(bytes.begin(), bytes.end()));
-    }
-    std::string Path(const fs::path& name) const { return (m_folder / name).string(); }
-
-    fs::path m_folder;
+    TempDir m_dir{"kiln-bundle-"};
+    const fs::path& m_folder = m_dir.Path();
 };
 
 TEST_F(KilnBundleTool, BuildsAnAssetBundleFromAManifestAndListsIt) {

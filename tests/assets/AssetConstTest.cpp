@@ -8,12 +8,12 @@
 #include "assets/ResConfig.h"
 
 #include "support/CapturedLog.h"
-#include "support/ScratchDir.h"
+#include "support/TempDir.h"
 
 using Core::AppPaths;
 using Core::RuntimePlatform;
 using kiln::test::CapturedLog;
-using kiln::test::ScratchDir;
+using kiln::test::TempDir;
 using T = AssetType;
 
 namespace {
@@ -250,7 +250,7 @@ TEST_F(AssetConstTest, FolderFormsByPlatform) {
 }
 
 TEST_F(AssetConstTest, RandomWordNames) {
-    ScratchDir dir;
+    TempDir dir;
     AssetConst::wordListTxt = dir.File("missing.txt");
     EXPECT_THROW(AssetConst::InitWordList(), std::runtime_error);
     EXPECT_THROW(AssetConst::GetOneWord(true), std::runtime_error);
@@ -280,7 +280,7 @@ TEST_F(AssetConstTest, RandomWordNames) {
 }
 
 TEST_F(AssetConstTest, TooShortWordListFails) {
-    ScratchDir dir;
+    TempDir dir;
     AssetConst::wordListTxt = dir.Write("one.txt", "only");
     EXPECT_THROW(AssetConst::GetOneWord(false), std::out_of_range);
 }

@@ -5,11 +5,11 @@
 #include <filesystem>
 
 #include "support/CapturedLog.h"
-#include "support/ScratchDir.h"
+#include "support/TempDir.h"
 
 using Core::FileTool;
 using kiln::test::CapturedLog;
-using kiln::test::ScratchDir;
+using kiln::test::TempDir;
 using Type = Logger::LogType;
 namespace fs = std::filesystem;
 
@@ -28,7 +28,7 @@ size_t EntryCount(const std::string& dir) {
 }  // namespace
 
 TEST(FileTool, ReadArgumentErrorsAndMissingFiles) {
-    ScratchDir dir;
+    TempDir dir;
     CapturedLog log;
     EXPECT_FALSE(FileTool::ReadBytesFromFile(""));
     EXPECT_TRUE(log.Contains("FileTool.readBytesFromFile(),args Error"));
@@ -41,7 +41,7 @@ TEST(FileTool, ReadArgumentErrorsAndMissingFiles) {
 }
 
 TEST(FileTool, ReadAllTextHonoursByteOrderMarks) {
-    ScratchDir dir;
+    TempDir dir;
     struct Case {
         std::string bytes;
         std::string text;
@@ -63,14 +63,14 @@ TEST(FileTool, ReadAllTextHonoursByteOrderMarks) {
 }
 
 TEST(FileTool, WriteAllTextEmptyContentsLogsTwoLinesAndEmptiesTheFile) {
-    ScratchDir dir;
+    TempDir dir;
     std::string p = dir.Write("a/file.txt", "old content");
     CapturedLog log;
     EXPECT_TRUE(FileTool::WriteAllText(p, ""));
     EXPECT_EQ(2u, log.Count(Type::Error));
     EXPECT_TRUE(log.Contains("FileTool.WriteAllText(),args Error path:" + p + ",contents:"));
     EXPECT_TRUE(log.Contains("FileTool.WriteAllText(),args Error (contents.Length < 1)"));
-    EXPECT_EQ("", ScratchDir::Read(p));
+    EXPECT_EQ("", TempDir::ReadFile(p));
 }
 
 TEST(FileTool, BareFileNamesAreRefused) {
@@ -84,38 +84,38 @@ TEST(FileTool, BareFileNamesAreRefused) {
 }
 
 TEST(FileTool, WritesCreateFoldersAppendAndReplaceWithoutStaleTail) {
-    ScratchDir dir;
+    TempDir dir;
     std::string p = dir.File("deep/er/data.bin");
     EXPECT_TRUE(FileTool::WriteBytesToFile(p, Bytes("abc"), true));  // append creates
     EXPECT_TRUE(FileTool::WriteBytesToFile(p, Bytes("def"), true));
-    EXPECT_EQ("abcdef", ScratchDir::Read(p));
+    EXPECT_EQ("abcdef", TempDir::ReadFile(p));
     EXPECT_TRUE(FileTool::WriteBytesToFile(p, Bytes("xy"), false));  // replace: no old tail
-    EXPECT_EQ("xy", ScratchDir::Read(p));
+    EXPECT_EQ("xy", TempDir::ReadFile(p));
 
     std::string t = dir.File("text/file.txt");
     EXPECT_TRUE(FileTool::WriteAllText(t, "a long first text"));
     EXPECT_TRUE(FileTool::WriteAllText(t, "short"));
-    EXPECT_EQ("short", ScratchDir::Read(t));
+    EXPECT_EQ("short", TempDir::ReadFile(t));
     EXPECT_TRUE(FileTool::WriteAllText(t, "+more", FileTool::utf8, true));
-    EXPECT_EQ("short+more", ScratchDir::Read(t));
+    EXPECT_EQ("short+more", TempDir::ReadFile(t));
     // No byte-order mark, and no temporary files left beside the targets.
     EXPECT_EQ(1u, EntryCount(dir.File("text")));
     EXPECT_EQ(1u, EntryCount(dir.File("deep/er")));
 }
 
 TEST(FileTool, FailedReplaceKeepsTargetAndLeavesNoTemporaryFile) {
-    ScratchDir dir;
+    TempDir dir;
     fs::create_directories(dir.File("out/target"));  // a folder where the file should go
     dir.Write("out/target/keep", "kept");
     CapturedLog log;
     EXPECT_FALSE(FileTool::WriteBytesToFile(dir.File("out/target"), Bytes("new"), false));
     EXPECT_EQ(1u, log.Count(Type::Error));
-    EXPECT_EQ("kept", ScratchDir::Read(dir.File("out/target/keep")));
+    EXPECT_EQ("kept", TempDir::ReadFile(dir.File("out/target/keep")));
     EXPECT_EQ(1u, EntryCount(dir.File("out")));
 }
 
 TEST(FileTool, ExistenceSizeAndInfo) {
-    ScratchDir dir;
+    TempDir dir;
     std::string p = dir.Write("f.bin", "12345");
     EXPECT_TRUE(FileTool::IsExistFile(p));
     EXPECT_FALSE(FileTool::IsExistFile(dir.Path()));
@@ -136,7 +136,7 @@ TEST(FileTool, ExistenceSizeAndInfo) {
 }
 
 TEST(FileTool, PackageCheckOnlyWithPackagePath) {
-    ScratchDir dir;
+    TempDir dir;
     std::string p = dir.Write("x", "1");
     std::string asked;
     FileTool::Hooks hooks;
@@ -153,7 +153,7 @@ TEST(FileTool, PackageCheckOnlyWithPackagePath) {
 }
 
 TEST(FileTool, CreateDirectoryReturnsOnlyWhatItCreated) {
-    ScratchDir dir;
+    TempDir dir;
     auto made = FileTool::CreateDirectory(dir.File("n1/n2/file.txt"));
     ASSERT_TRUE(made);
     EXPECT_TRUE(FileTool::IsExistDirectory(*made));
@@ -162,7 +162,7 @@ TEST(FileTool, CreateDirectoryReturnsOnlyWhatItCreated) {
 }
 
 TEST(FileTool, DeleteFileAndDirectory) {
-    ScratchDir dir;
+    TempDir dir;
     CapturedLog log;
     EXPECT_FALSE(FileTool::DeleteDirectory(dir.File("missing"), true));
     FileTool::DeleteFile(dir.File("missing"));
@@ -186,7 +186,7 @@ TEST(FileTool, DeleteFileAndDirectory) {
 }
 
 TEST(FileTool, CopyReportsMissingSourceAndRespectsOverwrite) {
-    ScratchDir dir;
+    TempDir dir;
     std::string src = dir.Write("src.txt", "new");
     std::string dst = dir.Write("dst.txt", "old");
     CapturedLog log;
@@ -194,15 +194,15 @@ TEST(FileTool, CopyReportsMissingSourceAndRespectsOverwrite) {
     EXPECT_FALSE(FileTool::Copy(dir.File("missing"), dir.File("x/y.txt"), true));
     EXPECT_EQ(1u, log.Count());
     EXPECT_TRUE(log.Contains("FileTool:Copy() soucrePath Is not ExistFile soucrePath:" +
-                             dir.File("missing")));
+                             dir.File("missing").string()));
     log.Clear();
     EXPECT_FALSE(FileTool::Copy(src, dst, false));
     EXPECT_TRUE(log.Contains("FileTool: Copy() e:"));
-    EXPECT_EQ("old", ScratchDir::Read(dst));
+    EXPECT_EQ("old", TempDir::ReadFile(dst));
     EXPECT_TRUE(FileTool::Copy(src, dst, true));
-    EXPECT_EQ("new", ScratchDir::Read(dst));
+    EXPECT_EQ("new", TempDir::ReadFile(dst));
     EXPECT_TRUE(FileTool::Copy(src, dir.File("made/copy.txt"), false));
-    EXPECT_EQ("new", ScratchDir::Read(dir.File("made/copy.txt")));
+    EXPECT_EQ("new", TempDir::ReadFile(dir.File("made/copy.txt")));
     log.Clear();
     EXPECT_FALSE(FileTool::CopyFullPath(dir.File("missing"), dst, true));
     EXPECT_EQ(0u, log.Count());
@@ -210,23 +210,23 @@ TEST(FileTool, CopyReportsMissingSourceAndRespectsOverwrite) {
 }
 
 TEST(FileTool, MoveFilesAndFolders) {
-    ScratchDir dir;
+    TempDir dir;
     std::string f = dir.Write("a.txt", "a");
     EXPECT_TRUE(FileTool::Move(f, dir.File("b.txt")));
-    EXPECT_EQ("a", ScratchDir::Read(dir.File("b.txt")));
+    EXPECT_EQ("a", TempDir::ReadFile(dir.File("b.txt")));
     dir.Write("folder/in.txt", "i");
     EXPECT_TRUE(FileTool::Move(dir.File("folder"), dir.File("moved")));
-    EXPECT_EQ("i", ScratchDir::Read(dir.File("moved/in.txt")));
+    EXPECT_EQ("i", TempDir::ReadFile(dir.File("moved/in.txt")));
     EXPECT_TRUE(FileTool::Move(dir.File("nothing"), dir.File("n2")));
     dir.Write("c.txt", "c");
     CapturedLog log;
     EXPECT_FALSE(FileTool::Move(dir.File("c.txt"), dir.File("b.txt")));  // existing target
     EXPECT_EQ(1u, log.Count(Type::Error));
-    EXPECT_EQ("a", ScratchDir::Read(dir.File("b.txt")));
+    EXPECT_EQ("a", TempDir::ReadFile(dir.File("b.txt")));
 }
 
 TEST(FileTool, GetAllFilePaths) {
-    ScratchDir dir;
+    TempDir dir;
     std::string root = dir.Path();
     dir.Write("a.lua", "");
     dir.Write("b.txt", "");
@@ -248,54 +248,54 @@ TEST(FileTool, GetAllFilePaths) {
     auto two = FileTool::GetAllFilePaths(
         std::vector<std::string>{dir.File("sub"), dir.File("a.lua")}, "*", 0);
     EXPECT_EQ(4u, two.size());
-    EXPECT_EQ(dir.File("a.lua"), two.back());
+    EXPECT_EQ(dir.File("a.lua").string(), two.back());
 }
 
 TEST(FileTool, MoveFolderToKeepsReplacedFilesAsBak) {
-    ScratchDir dir;
+    TempDir dir;
     dir.Write("src/x.txt", "new x");
     dir.Write("src/inner/y.txt", "new y");
     dir.Write("dst/x.txt", "old x");
     dir.Write("dst/x.txt.bak", "older x");
     FileTool::MoveFolderTo(dir.File("src"), dir.File("dst"));
-    EXPECT_EQ("new x", ScratchDir::Read(dir.File("dst/x.txt")));
-    EXPECT_EQ("old x", ScratchDir::Read(dir.File("dst/x.txt.bak")));
-    EXPECT_EQ("new y", ScratchDir::Read(dir.File("dst/inner/y.txt")));
+    EXPECT_EQ("new x", TempDir::ReadFile(dir.File("dst/x.txt")));
+    EXPECT_EQ("old x", TempDir::ReadFile(dir.File("dst/x.txt.bak")));
+    EXPECT_EQ("new y", TempDir::ReadFile(dir.File("dst/inner/y.txt")));
     EXPECT_FALSE(FileTool::IsExistDirectory(dir.File("src")));
 }
 
 TEST(FileTool, CopyFolderToFailsOnExistingFile) {
-    ScratchDir dir;
+    TempDir dir;
     dir.Write("src/a.txt", "a");
     dir.Write("src/s/b.txt", "b");
     FileTool::CopyFolderTo(dir.File("src"), dir.File("dst"));
-    EXPECT_EQ("b", ScratchDir::Read(dir.File("dst/s/b.txt")));
+    EXPECT_EQ("b", TempDir::ReadFile(dir.File("dst/s/b.txt")));
     EXPECT_ANY_THROW(FileTool::CopyFolderTo(dir.File("src"), dir.File("dst")));
 }
 
 TEST(FileTool, ReplaceExtRenamesInWholeTree) {
-    ScratchDir dir;
+    TempDir dir;
     dir.Write("r/a.bytes", "1");
     dir.Write("r/s/b.bytes", "2");
     dir.Write("r/s/b.lua", "stale");
     dir.Write("r/c.txt", "3");
     FileTool::ReplaceExt(dir.File("r"), "bytes", "lua");
-    EXPECT_EQ("1", ScratchDir::Read(dir.File("r/a.lua")));
-    EXPECT_EQ("2", ScratchDir::Read(dir.File("r/s/b.lua")));
+    EXPECT_EQ("1", TempDir::ReadFile(dir.File("r/a.lua")));
+    EXPECT_EQ("2", TempDir::ReadFile(dir.File("r/s/b.lua")));
     EXPECT_FALSE(FileTool::IsExistFile(dir.File("r/a.bytes")));
     EXPECT_TRUE(FileTool::IsExistFile(dir.File("r/c.txt")));
     EXPECT_ANY_THROW(FileTool::ReplaceExt(dir.File("missing"), "a", "b"));
 }
 
 TEST(FileTool, GetFileContent) {
-    ScratchDir dir;
+    TempDir dir;
     std::string p = dir.Write("c.txt", "content");
     CapturedLog log;
     EXPECT_EQ("content", FileTool::GetFileContent("file://" + p, "dflt"));
     EXPECT_TRUE(log.Contains("FileTool:GetFileContent() IsExistFile  str_path:file://" + p +
                              " str_file_content:content"));
     log.Clear();
-    EXPECT_EQ("dflt", FileTool::GetFileContent("file://" + dir.File("none"), "dflt"));
+    EXPECT_EQ("dflt", FileTool::GetFileContent("file://" + dir.File("none").string(), "dflt"));
     EXPECT_EQ(2u, log.Count());
     EXPECT_TRUE(log.Contains("FileTool:GetFileContent() IsExistFile No str_path:"));
 

@@ -6,10 +6,10 @@
 
 #include "core/FileTool.h"
 #include "support/CapturedLog.h"
-#include "support/ScratchDir.h"
+#include "support/TempDir.h"
 
 using kiln::test::CapturedLog;
-using kiln::test::ScratchDir;
+using kiln::test::TempDir;
 using Level = Logger::LogLevel;
 using Type = Logger::LogType;
 
@@ -151,7 +151,7 @@ TEST(Logger, TimingMarks) {
 }
 
 TEST(Logger, CaptureTrimKeepsFilesUpTo512000Bytes) {
-    ScratchDir dir;
+    TempDir dir;
     Logger::SetLogPath(dir.Path());
     Logger::ResetCapture();
     dir.Write("Warning", std::string(512000, 'w'));
@@ -167,7 +167,7 @@ TEST(Logger, CaptureTrimKeepsFilesUpTo512000Bytes) {
 }
 
 TEST(Logger, CaptureQueuesCapturedTypesAndWritesTheirFiles) {
-    ScratchDir dir;
+    TempDir dir;
     Logger::SetLogPath(dir.File("log"));
     Logger::ResetCapture();
     Logger::HandleLog("plain", "trace0", Type::Log);  // not captured
@@ -177,13 +177,13 @@ TEST(Logger, CaptureQueuesCapturedTypesAndWritesTheirFiles) {
     EXPECT_EQ(3u, Logger::QueuedLogCount());
     Logger::WriteLogs();
     EXPECT_EQ(0u, Logger::QueuedLogCount());
-    EXPECT_EQ("\nfirst\ntrace1\nsecond\ntrace2", ScratchDir::Read(dir.File("log/Error")));
-    EXPECT_EQ("\nwarn\ntrace3", ScratchDir::Read(dir.File("log/Warning")));
+    EXPECT_EQ("\nfirst\ntrace1\nsecond\ntrace2", TempDir::ReadFile(dir.File("log/Error")));
+    EXPECT_EQ("\nwarn\ntrace3", TempDir::ReadFile(dir.File("log/Warning")));
     EXPECT_FALSE(Core::FileTool::IsExistFile(dir.File("log/Log")));
 }
 
 TEST(Logger, CaptureWriteFailureIsSkipped) {
-    ScratchDir dir;
+    TempDir dir;
     // The log folder is a file, so no capture file can be written.
     std::string blocker = dir.Write("blocker", "x");
     Logger::SetLogPath(blocker);

@@ -3,10 +3,10 @@
 #include "assets/AssetConst.h"
 #include "core/PlatformDataAll.h"
 #include "support/CapturedLog.h"
-#include "support/ScratchDir.h"
+#include "support/TempDir.h"
 
 using kiln::test::CapturedLog;
-using kiln::test::ScratchDir;
+using kiln::test::TempDir;
 using E = PlatformDataEnum;
 using P = PlatformId;
 
@@ -132,9 +132,9 @@ TEST_F(PlatformTable, SelectionByIdTakesTheFirstRow) {
 }
 
 TEST_F(PlatformTable, HostResolution) {
-    ScratchDir dir;
+    TempDir dir;
     std::string savedCache = AssetConst::localCacheURI;
-    AssetConst::localCacheURI = dir.Path() + "/";
+    AssetConst::localCacheURI = dir.Path().string() + "/";
 
     PlatformData plain;
     plain._host = "http://127.0.0.1:1/";
@@ -171,7 +171,7 @@ TEST_F(PlatformTable, HostResolution) {
 }
 
 TEST_F(PlatformTable, SettingsFileAppliesAddressesByNameOrId) {
-    ScratchDir dir;
+    TempDir dir;
     dir.Write("settings/platforms.json", R"({
         "vurkTest": {"host": "http://127.0.0.1:9000/", "webUrl": "http://127.0.0.1:9001/",
                      "versionUrl": "http://127.0.0.1:9001/", "voiceUrl": "udp://127.0.0.1:10001"},
@@ -201,7 +201,7 @@ TEST_F(PlatformTable, BadSettingsFilesLeaveDefaultsAndLogAnError) {
     };
     const std::string defaultHost = PlatformDataAll::BuildDefaultRows()[0]._host;
     for (const char* text : bad) {
-        ScratchDir dir;
+        TempDir dir;
         dir.Write("settings/platforms.json", text);
         CapturedLog log(Logger::LogLevel::ERROR);
         EXPECT_FALSE(PlatformDataAll::LoadSettings(dir.Path())) << text;
@@ -209,7 +209,7 @@ TEST_F(PlatformTable, BadSettingsFilesLeaveDefaultsAndLogAnError) {
         EXPECT_TRUE(log.Contains("malformed settings file")) << text;
         EXPECT_EQ(defaultHost, PlatformDataAll::Find(E::vurkTest)->_host) << text;
     }
-    ScratchDir empty;
+    TempDir empty;
     CapturedLog log(Logger::LogLevel::ERROR);
     EXPECT_FALSE(PlatformDataAll::LoadSettings(empty.Path()));
     EXPECT_TRUE(log.Contains("settings file missing"));

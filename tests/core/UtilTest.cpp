@@ -6,12 +6,12 @@
 #include <regex>
 
 #include "core/MemoryPreferenceStore.h"
-#include "support/ScratchDir.h"
+#include "support/TempDir.h"
 
 using Core::AppPaths;
 using Core::MemoryPreferenceStore;
 using Core::RuntimePlatform;
-using kiln::test::ScratchDir;
+using kiln::test::TempDir;
 
 namespace {
 
@@ -138,7 +138,7 @@ TEST(UtilCodecs, Md5SumCountsNonAsciiAsQuestionMark) {
 }
 
 TEST(UtilCodecs, Md5File) {
-    ScratchDir dir;
+    TempDir dir;
     std::string p = dir.Write("f.bin", "message digest");
     EXPECT_EQ("f96b697d7cb7938d525a2f31aaf161d0", Util::md5file(p));
     try {
@@ -272,26 +272,28 @@ TEST_F(UtilPaths, LuaPathOfModuleNames) {
 }
 
 TEST_F(UtilPaths, LuaSearchPaths) {
-    ScratchDir dir;
+    TempDir dir;
     EXPECT_EQ("Main.lua", Util::SearchLuaPath("Main.lua"));  // empty list
     Util::AddLuaPath(dir.File("one"));
     Util::AddLuaPath(dir.File("one"));
-    Util::AddLuaPath(dir.File("two") + "/");
-    EXPECT_EQ((std::vector<std::string>{dir.File("one") + "/", dir.File("two") + "/"}),
-              Util::luaPaths());
-    EXPECT_EQ(dir.File("two") + "/Main.lua", Util::SearchLuaPath("Main.lua"));  // last tried
+    Util::AddLuaPath(dir.File("two").string() + "/");
+    EXPECT_EQ(
+        (std::vector<std::string>{dir.File("one").string() + "/", dir.File("two").string() + "/"}),
+        Util::luaPaths());
+    EXPECT_EQ(dir.File("two").string() + "/Main.lua",
+              Util::SearchLuaPath("Main.lua"));  // last tried
     dir.Write("two/Main.lua", "");
     dir.Write("one/Other.lua", "");
-    EXPECT_EQ(dir.File("two") + "/Main.lua", Util::SearchLuaPath("Main.lua"));
-    EXPECT_EQ(dir.File("one") + "/Other.lua", Util::SearchLuaPath("Other.lua"));
+    EXPECT_EQ(dir.File("two").string() + "/Main.lua", Util::SearchLuaPath("Main.lua"));
+    EXPECT_EQ(dir.File("one").string() + "/Other.lua", Util::SearchLuaPath("Other.lua"));
     Util::RemoveLuaPath(dir.File("one"));  // without '/': no entry matches
     EXPECT_EQ(2u, Util::luaPaths().size());
-    Util::RemoveLuaPath(dir.File("one") + "/");
+    Util::RemoveLuaPath(dir.File("one").string() + "/");
     EXPECT_EQ(1u, Util::luaPaths().size());
 }
 
 TEST_F(UtilPaths, RuntimeFileCheckAndEditorOnlyDump) {
-    ScratchDir dir;
+    TempDir dir;
     Use(RuntimePlatform::LinuxPlayer, dir.Path());
     EXPECT_EQ(0, Util::CheckRuntimeFile());
     Util::PrintDataToTxt("dump", dir.File("player.txt"));
@@ -307,7 +309,7 @@ TEST_F(UtilPaths, RuntimeFileCheckAndEditorOnlyDump) {
     Util::SetGeneratedCodeDir(dir.File("Generated"));
     EXPECT_EQ(0, Util::CheckRuntimeFile());
     Util::PrintDataToTxt("dump", dir.File("editor.txt"));
-    EXPECT_EQ("dump", ScratchDir::Read(dir.File("editor.txt")));
+    EXPECT_EQ("dump", TempDir::ReadFile(dir.File("editor.txt")));
 }
 
 TEST(UtilNetwork, ReachabilityHook) {

@@ -19,35 +19,18 @@
 #include "engine/Log.h"
 #include "engine/Player.h"
 #include "engine/SceneObject.h"
+#include "support/LogCatcher.h"
 #include "support/NginxServer.h"
 #include "support/TempDir.h"
 #include "update/UpdateLog.h"
 
 using namespace kiln::engine;
+using kiln::test::LogCatcher;
 using kiln::test::NginxServer;
 using kiln::test::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
-
-class EngineLines {
-public:
-    EngineLines() {
-        m_id = Log::AddHook([this](const std::string& m, const std::string&, LogType t) {
-            lines.push_back({t, m});
-        });
-    }
-    ~EngineLines() { Log::RemoveHook(m_id); }
-    bool Has(LogType type, const std::string& part) const {
-        for (auto& l : lines)
-            if (l.first == type && l.second.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::pair<LogType, std::string>> lines;
-
-private:
-    int m_id;
-};
 
 class CoreServicesTest : public ::testing::Test {
 protected:
@@ -80,7 +63,7 @@ protected:
 };
 
 TEST_F(CoreServicesTest, LoggerLinesReachTheEngineLogAsTheirKind) {
-    EngineLines log;
+    LogCatcher log;
     Logger::LogError("cs-error");
     Logger::LogWarning("cs-warning");
     Logger::Log("cs-log");
@@ -89,14 +72,14 @@ TEST_F(CoreServicesTest, LoggerLinesReachTheEngineLogAsTheirKind) {
     EXPECT_TRUE(log.Has(LogType::Log, "cs-log"));
     // Lines carry the logger's time prefix.
     ASSERT_FALSE(log.lines.empty());
-    EXPECT_EQ(log.lines.front().second.rfind("Logger ", 0), 0u);
+    EXPECT_EQ(log.lines.front().message.rfind("Logger ", 0), 0u);
     Logger::level = Logger::LogLevel::FATAL;
     Logger::LogError("cs-gated");
     EXPECT_FALSE(log.Has(LogType::Error, "cs-gated"));
 }
 
 TEST_F(CoreServicesTest, ServiceAndUpdateLogsReachTheEngineLog) {
-    EngineLines log;
+    LogCatcher log;
     UpdateLog::Warning("cs-update-warning");
     UpdateLog::Error("cs-update-error");
     Core::Threader::Log().Write(Core::ServiceLogSink::kError, "cs-worker-error");

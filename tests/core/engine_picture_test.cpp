@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/bundle/TextureCodec.h"
 #include "engine_fixture.h"
+#include "support/LogCatcher.h"
 #include "support/NginxServer.h"
 #include "support/TempDir.h"
 #include "update/PictureEncoder.h"
@@ -18,32 +18,9 @@
 namespace {
 
 using enginetest::EngineFixture;
-using kiln::engine::Log;
 using kiln::engine::LogType;
 using kiln::engine::WebRequest;
-
-// The engine-log lines written while it lives.
-class EngineLogLines {
-public:
-    EngineLogLines() {
-        _hook = Log::AddHook([this](const std::string& message, const std::string&, LogType type) {
-            std::lock_guard<std::mutex> lock(_mutex);
-            _lines.push_back({type, message});
-        });
-    }
-    ~EngineLogLines() { Log::RemoveHook(_hook); }
-    int Count(const std::string& message, LogType type) const {
-        std::lock_guard<std::mutex> lock(_mutex);
-        int n = 0;
-        for (const auto& [t, m] : _lines) n += t == type && m == message;
-        return n;
-    }
-
-private:
-    int _hook = -1;
-    mutable std::mutex _mutex;
-    std::vector<std::pair<LogType, std::string>> _lines;
-};
+using kiln::test::LogCatcher;
 
 class EnginePicture : public EngineFixture {
 protected:
@@ -76,7 +53,7 @@ TEST_F(EnginePicture, HttpLoaderIsMadeOnceWithTheEngineAsItsTarget) {
 }
 
 TEST_F(EnginePicture, DownloadSavesThePictureThenLogsAndCompletes) {
-    EngineLogLines log;
+    LogCatcher log;
     const auto path = out.File("face.png");
     bool called = false;
     long code = 0;
@@ -99,7 +76,7 @@ TEST_F(EnginePicture, DownloadSavesThePictureThenLogsAndCompletes) {
 }
 
 TEST_F(EnginePicture, FailedDownloadStillLogsAndCompletesWithoutCompletionToo) {
-    EngineLogLines log;
+    LogCatcher log;
     bool called = false;
     engine->downloadPicture(nginx.Url("/none.png"), "jpg", out.File("a.jpg").string(),
                             [&](WebRequest&) { called = true; });

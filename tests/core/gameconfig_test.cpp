@@ -18,39 +18,16 @@
 #include "engine/Player.h"
 #include "engine/SceneObject.h"
 #include "support/BundleBuilder.h"
+#include "support/LogCatcher.h"
 #include "support/TempDir.h"
 
 using namespace kiln::engine;
 using kiln::test::BundleBuilder;
+using kiln::test::LogCatcher;
 using kiln::test::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Engine log lines seen while alive.
-class EngineLines {
-public:
-    EngineLines() {
-        m_id = Log::AddHook([this](const std::string& m, const std::string&, LogType t) {
-            lines.push_back({t, m});
-        });
-    }
-    ~EngineLines() { Log::RemoveHook(m_id); }
-    bool Has(const std::string& part) const {
-        for (auto& l : lines)
-            if (l.second.find(part) != std::string::npos) return true;
-        return false;
-    }
-    bool Has(LogType type, const std::string& part) const {
-        for (auto& l : lines)
-            if (l.first == type && l.second.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::pair<LogType, std::string>> lines;
-
-private:
-    int m_id;
-};
 
 const char* kLanguageScript =
     "return {\n"
@@ -176,7 +153,7 @@ TEST_F(GameConfigTest, RowSelectedByPlatformTagAndCached) {
 }
 
 TEST_F(GameConfigTest, PlatformTagWithoutRowIsRefused) {
-    EngineLines log;
+    LogCatcher log;
     GameConfig* config = Make({{"platformTag", 999}});
     EXPECT_TRUE(log.Has(LogType::Error, "platformTag"));
     // The field kept its default, whose row exists.
@@ -196,7 +173,7 @@ TEST_F(GameConfigTest, PlatformTagWithoutRowIsRefused) {
 TEST_F(GameConfigTest, HostResolutionOrderAndJoinedUrls) {
     PlatformDataAll::Find(PlatformDataEnum::vurkTest)->host("http://127.0.0.1:8080/");
     {
-        EngineLines log;
+        LogCatcher log;
         GameConfig* config = Make({{"platformTag", "vurkTest"}});
         EXPECT_EQ(config->host(), "http://127.0.0.1:8080/");
         EXPECT_TRUE(log.Has("GameConfig:host() 1"));
@@ -239,7 +216,7 @@ TEST_F(GameConfigTest, PlatformChangeDeletesOverrideFilesAndStoresName) {
         Util::RemoveData("platformTag");
         if (c.stored) Util::SetString("platformTag", c.stored);
         WriteOverrideFiles();
-        EngineLines log;
+        LogCatcher log;
         Make({{"platformTag", "vurkTest"}});
         EXPECT_EQ(AllOverrideFilesExist(), !c.deletes);
         EXPECT_EQ(Util::GetString("platformTag"), "vurkTest");
@@ -323,7 +300,7 @@ TEST_F(GameConfigTest, LogLevelGatesLinesThroughTheEngineLog) {
     GameConfig* config = Make({{"logLevel", 3}});
     EXPECT_EQ(Logger::level.load(), Logger::LogLevel::ERROR);
     {
-        EngineLines log;
+        LogCatcher log;
         Logger::LogWarning("gc-warning-hidden");
         Logger::LogError("gc-error-shown");
         EXPECT_FALSE(log.Has("gc-warning-hidden"));
@@ -332,7 +309,7 @@ TEST_F(GameConfigTest, LogLevelGatesLinesThroughTheEngineLog) {
     config->SetLogLevel(Logger::LogLevel::DEBUG);
     EXPECT_EQ(config->logLevel, Logger::LogLevel::DEBUG);
     {
-        EngineLines log;
+        LogCatcher log;
         Logger::LogWarning("gc-warning-shown");
         Logger::Log("gc-debug-shown");
         EXPECT_TRUE(log.Has(LogType::Warning, "gc-warning-shown"));
@@ -344,7 +321,7 @@ TEST_F(GameConfigTest, LogLevelGatesLinesThroughTheEngineLog) {
     GameConfig::SetHooks(hooks);
     config->SetAllLogStatus(false);
     {
-        EngineLines log;
+        LogCatcher log;
         Logger::LogError("gc-dropped");
         EXPECT_FALSE(log.Has("gc-dropped"));
     }
@@ -358,7 +335,7 @@ TEST_F(GameConfigTest, LogLevelGatesLinesThroughTheEngineLog) {
 TEST_F(GameConfigTest, StartupTextsFromTheConfigurationBundle) {
     WriteConfigBundle(AssetConst::localStreamURI, kLanguageScript);
     PlatformDataAll::Find(PlatformDataEnum::vurkTest)->versionUrl = "http://127.0.0.1:1/v/";
-    EngineLines log;
+    LogCatcher log;
     GameConfig* config = Make(nlohmann::json::object());
     EXPECT_EQ(config->GetLanguageById(LanguageId::NeedUpdate), "A new version is needed");
     EXPECT_EQ(config->GetLanguageById(LanguageId::AskUpdate), "Update now?");
@@ -398,7 +375,7 @@ TEST_F(GameConfigTest, StartupTextFallbacks) {
         fs::remove_all(package.Path() / "streaming");
         StartPlayer();
         if (c.script) WriteConfigBundle(AssetConst::localStreamURI, c.script);
-        EngineLines log;
+        LogCatcher log;
         GameConfig* config = Make({{"useLocalAssets", c.localAssets}});
         EXPECT_TRUE(log.Has(c.error));
         EXPECT_EQ(config->GetLanguageById(LanguageId::LoadAssetToMembery), "not find tip ");
@@ -414,7 +391,7 @@ TEST_F(GameConfigTest, BundleWithoutTheScriptFallsBack) {
                     (GameConfig::ConfigBundlePath() + AssetConst::BUNDLE_EXTENSION);
     fs::create_directories(file.parent_path());
     BundleBuilder(GameConfig::ConfigBundlePath()).Text("other.lua", "x").WriteTo(file);
-    EngineLines log;
+    LogCatcher log;
     GameConfig* config = Make(nlohmann::json::object());
     EXPECT_FALSE(log.Has("更新前加载的cfgAB资源为空！"));
     EXPECT_TRUE(log.Has("更新前获取language出错:Config/language"));
@@ -427,7 +404,7 @@ TEST_F(GameConfigTest, DuplicateLanguageIdStopsFillingWithoutClosingWarning) {
         "  [\"LanguageId/2/NeedUpdate\"] = \"again\",\n"
         "  [\"LanguageId/3/Notice\"] = \"three\", }";
     WriteConfigBundle(AssetConst::localStreamURI, script);
-    EngineLines log;
+    LogCatcher log;
     GameConfig* config = Make(nlohmann::json::object());
     EXPECT_EQ(config->GetLanguageById(LanguageId::NeedUpdate), "one");
     EXPECT_EQ(config->GetLanguageById(LanguageId::Notice), "");
@@ -466,7 +443,7 @@ TEST_F(GameConfigTest, RandomBundleMapReadOnlyWhenUsedAndPresent) {
     GameConfig::SetHooks(hooks);
     const std::string map = AssetConst::localStreamURI + AssetConst::RandomBundelMapFileName;
     {
-        EngineLines log;
+        LogCatcher log;
         Make({{"isRandomBundelFilePathAndName", true}});
         EXPECT_TRUE(reads.empty());
         EXPECT_TRUE(log.Has("random bundle path map not found"));
@@ -518,7 +495,7 @@ TEST_F(GameConfigTest, NetworkReachability) {
           Case{NetworkReachability::ReachableViaLocalAreaNetwork, true, "cur is wifi "},
           Case{NetworkReachability::NotReachable, false, "cur is not have net "}}) {
         Application::SetInternetReachability(c.reach);
-        EngineLines log;
+        LogCatcher log;
         EXPECT_EQ(GameConfig::IsNetworkReachability(), c.expected);
         EXPECT_TRUE(log.Has(LogType::Warning, "IsNetworkReachability state "));
         EXPECT_TRUE(log.Has(LogType::Warning, c.line));
@@ -542,7 +519,7 @@ TEST_F(GameConfigTest, SecretsFromTheSettingsFileAndNeverLogged) {
     const std::string server = "ABCDEFGHIJKLMNOPQRSTUVWXYZ987654";
     package.Write("settings/secrets.json",
                   nlohmann::json{{"clientSecret", client}, {"serverSecret", server}}.dump());
-    EngineLines log;
+    LogCatcher log;
     EXPECT_TRUE(Core::CoreServices::LoadPackageSettings(package.Path().string()));
     EXPECT_EQ(GameConfig::clientSecret, client);
     EXPECT_EQ(GameConfig::serverSecret, server);
@@ -556,9 +533,9 @@ TEST_F(GameConfigTest, SecretsFromTheSettingsFileAndNeverLogged) {
     EXPECT_EQ(GameConfig::serverSecret, server);
     Make(nlohmann::json::object());
     for (auto& line : log.lines) {
-        EXPECT_EQ(line.second.find(client), std::string::npos) << line.second;
-        EXPECT_EQ(line.second.find(server), std::string::npos) << line.second;
-        EXPECT_EQ(line.second.find("short-secret-value"), std::string::npos) << line.second;
+        EXPECT_EQ(line.message.find(client), std::string::npos) << line.message;
+        EXPECT_EQ(line.message.find(server), std::string::npos) << line.message;
+        EXPECT_EQ(line.message.find("short-secret-value"), std::string::npos) << line.message;
     }
 }
 

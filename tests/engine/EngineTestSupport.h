@@ -1,6 +1,7 @@
 #pragma once
 
-// Small fixtures shared by the engine tests: a recording component and a log catcher.
+// Small fixtures shared by the engine tests: a recording component (the log catcher lives in
+// support/LogCatcher.h).
 
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/Component.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
+#include "support/LogCatcher.h"
 
 namespace enginetest {
 
@@ -34,31 +36,6 @@ protected:
     void OnApplicationPause(bool p) override { Note(p ? "Pause" : "Resume"); }
     void OnApplicationFocus(bool f) override { Note(f ? "Focus" : "Blur"); }
     void OnApplicationQuit() override { Note("Quit"); }
-};
-
-/// Collects log lines delivered to the hook while alive.
-class LogCatcher {
-public:
-    struct Line {
-        std::string message, stack;
-        kiln::engine::LogType type;
-    };
-    LogCatcher() {
-        m_id = kiln::engine::Log::AddHook(
-            [this](const std::string& m, const std::string& s, kiln::engine::LogType t) {
-                lines.push_back({m, s, t});
-            });
-    }
-    ~LogCatcher() { kiln::engine::Log::RemoveHook(m_id); }
-    bool Has(kiln::engine::LogType type, const std::string& part) const {
-        for (auto& l : lines)
-            if (l.type == type && l.message.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<Line> lines;
-
-private:
-    int m_id;
 };
 
 }  // namespace enginetest

@@ -8,8 +8,8 @@
 #include "engine/Time.h"
 
 using namespace kiln::engine;
-using enginetest::LogCatcher;
 using enginetest::Recorder;
+using kiln::test::LogCatcher;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/MainThreadDispatcher.h"
 
 using namespace kiln::engine;
-using enginetest::LogCatcher;
+using kiln::test::LogCatcher;
 
 namespace {
 

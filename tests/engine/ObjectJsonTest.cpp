@@ -13,7 +13,7 @@
 #include "engine/Scenes.h"
 
 using namespace kiln::engine;
-using enginetest::LogCatcher;
+using kiln::test::LogCatcher;
 using nlohmann::json;
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/Time.h"
 
 using namespace kiln::engine;
-using enginetest::LogCatcher;
+using kiln::test::LogCatcher;
 
 namespace {
 

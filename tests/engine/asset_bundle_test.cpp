@@ -12,8 +12,8 @@ namespace kiln::engine {
 namespace {
 
 using assettest::PlayerTest;
-using enginetest::LogCatcher;
 using kiln::test::BundleBuilder;
+using kiln::test::LogCatcher;
 using nlohmann::json;
 using Bytes = std::vector<std::uint8_t>;
 

@@ -8,11 +8,13 @@
 #include "engine/bundle/BundleWriter.h"
 #include "engine/bundle/TextureCodec.h"
 #include "support/BundleBuilder.h"
+#include "support/TempDir.h"
 
 namespace kiln::engine {
 namespace {
 
 using kiln::test::BundleBuilder;
+using kiln::test::TempDir;
 using nlohmann::json;
 
 json FireObject() {
@@ -249,9 +251,8 @@ TEST(BundleRoundTrip, DecodeTextureGivesRgbaPixels) {
 
 class BundleFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { m_folder = BundleBuilder::ScratchFolder("bundle-file"); }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-    std::filesystem::path m_folder;
+    TempDir m_dir{"kiln-bundle-file-"};
+    const std::filesystem::path& m_folder = m_dir.Path();
 };
 
 TEST_F(BundleFileTest, WritesFileAtomicallyAndReadsItBack) {

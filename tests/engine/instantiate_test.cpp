@@ -13,8 +13,8 @@ namespace {
 
 using assettest::PlayerTest;
 using assettest::Stats;
-using enginetest::LogCatcher;
 using kiln::test::BundleBuilder;
+using kiln::test::LogCatcher;
 using nlohmann::json;
 
 class InstantiateTest : public PlayerTest {};

@@ -17,9 +17,11 @@
 #include "platform/SDKFactory.h"
 #include "platform/SDKHelper.h"
 #include "platform/SDKParent.h"
+#include "support/LogCatcher.h"
 #include "support/TempDir.h"
 
 using namespace kiln::engine;
+using kiln::test::LogCatcher;
 using kiln::test::TempDir;
 using Strings = std::vector<std::string>;
 
@@ -127,17 +129,9 @@ TEST_F(SdkHelperTest, OnMessageDispatch) {
 
 TEST_F(SdkHelperTest, OnMessageLogsEveryText) {
     SDKHelper* helper = AddHelper();
-    int id = 0;
-    Strings lines;
-    id = Log::AddHook(
-        [&](const std::string& m, const std::string&, LogType) { lines.push_back(m); });
+    LogCatcher log;
     helper->OnMessage("msgtolua::MSG_preload::end");
-    Log::RemoveHook(id);
-    bool found = false;
-    for (auto& l : lines)
-        found = found || l.find("SDKHelper:OnMessage() message:msgtolua::MSG_preload::end") !=
-                             std::string::npos;
-    EXPECT_TRUE(found);
+    EXPECT_TRUE(log.Has("SDKHelper:OnMessage() message:msgtolua::MSG_preload::end"));
 }
 
 TEST_F(SdkHelperTest, MsgToLuaWithoutCallbackDoesNothing) {

@@ -5,18 +5,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
 #include <jpeglib.h>
 #include <png.h>
+
+#include "support/TempDir.h"
 
 extern char** environ;
 
@@ -26,11 +25,6 @@ namespace {
 
 void Check(const kiln::engine::BundleStatus& status, const std::string& step) {
     if (!status) throw std::runtime_error("BundleBuilder: " + step + ": " + status.Error());
-}
-
-std::string ReadWhole(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -128,21 +122,11 @@ BundleBuilder::Bytes BundleBuilder::MakeJpeg(int width, int height) {
     return out;
 }
 
-std::filesystem::path BundleBuilder::ScratchFolder(const std::string& tag) {
-    static std::atomic<unsigned> counter{0};
-    auto path =
-        std::filesystem::temp_directory_path() / ("kiln-" + tag + "-" + std::to_string(::getpid()) +
-                                                  "-" + std::to_string(counter.fetch_add(1)));
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-    return path;
-}
-
 ToolRun RunKilnBundle(const std::vector<std::string>& args) {
     const std::string tool = KILN_BINARY_DIR "/apps/kiln-bundle/kiln-bundle";
-    auto folder = BundleBuilder::ScratchFolder("tool-run");
-    const std::string outPath = (folder / "out.txt").string();
-    const std::string errPath = (folder / "err.txt").string();
+    const TempDir folder("kiln-tool-run-");
+    const std::string outPath = folder.File("out.txt").string();
+    const std::string errPath = folder.File("err.txt").string();
 
     std::vector<std::string> all{tool};
     all.insert(all.end(), args.begin(), args.end());
@@ -167,10 +151,9 @@ ToolRun RunKilnBundle(const std::vector<std::string>& args) {
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = ReadWhole(outPath);
-        run.err = ReadWhole(errPath);
+        run.out = TempDir::ReadFile(outPath);
+        run.err = TempDir::ReadFile(errPath);
     }
-    std::filesystem::remove_all(folder);
     return run;
 }
 

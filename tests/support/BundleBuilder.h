@@ -36,9 +36,6 @@ public:
     // A small baseline JPEG of the given size, mid grey.
     static Bytes MakeJpeg(int width, int height);
 
-    // A new empty folder under the system's temporary folder; the caller removes it.
-    static std::filesystem::path ScratchFolder(const std::string& tag);
-
 private:
     kiln::engine::BundleWriter m_writer;
 };

@@ -1,11 +1,11 @@
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <system_error>
-#include <vector>
 
 namespace kiln::test {
 
@@ -33,14 +33,36 @@ std::filesystem::path TempDir::Write(std::string_view relative, std::string_view
     return path;
 }
 
+std::filesystem::path TempDir::Write(std::string_view relative, const Bytes& content) const {
+    return Write(relative,
+                 std::string_view(reinterpret_cast<const char*>(content.data()), content.size()));
+}
+
 std::string TempDir::Read(std::string_view relative) const {
     return ReadFile(File(relative));
+}
+
+TempDir::Bytes TempDir::ReadBytes(std::string_view relative) const {
+    std::string text = Read(relative);
+    return Bytes(text.begin(), text.end());
 }
 
 std::string TempDir::ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TempDir::Files TempDir::Snapshot(const std::filesystem::path& folder) {
+    Files files;
+    if (!std::filesystem::exists(folder)) return files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        files.emplace_back(std::filesystem::relative(entry.path(), folder).generic_string(),
+                           ReadFile(entry.path()));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 }  // namespace kiln::test

@@ -5,10 +5,12 @@
 #include <sstream>
 #include <vector>
 
-#include "UpdateTestFolder.h"
+#include "support/TempDir.h"
 #include "update/GZIPHelper.h"
 #include "update/LZ4Helper.h"
 #include "update/LZMAHelper.h"
+
+using kiln::test::TempDir;
 
 namespace {
 
@@ -36,12 +38,12 @@ TEST(LZ4HelperTest, BlockRoundTripsInEveryForm) {
         EXPECT_EQ(LZ4Helper::DeCompress(block, 0), input) << "unknown size, " << size;
     }
 
-    UpdateTestFolder dir;
+    TempDir dir;
     std::vector<std::uint8_t> input = SampleData(100000);
-    dir.WriteFile("in.bin", input);
-    EXPECT_EQ(LZ4Helper::Compress(dir / "in.bin", dir / "in.lz4"), 100000);
-    LZ4Helper::DeCompress(dir / "in.lz4", dir / "out.bin", 0);
-    EXPECT_EQ(dir.ReadFile("out.bin"), input);
+    dir.Write("in.bin", input);
+    EXPECT_EQ(LZ4Helper::Compress(dir.File("in.bin"), dir.File("in.lz4")), 100000);
+    LZ4Helper::DeCompress(dir.File("in.lz4"), dir.File("out.bin"), 0);
+    EXPECT_EQ(dir.ReadBytes("out.bin"), input);
 }
 
 TEST(LZ4HelperTest, BufferFormLeavesTailUntouchedAndChecksSize) {
@@ -94,15 +96,15 @@ TEST(LZMAHelperTest, RoundTripsInEveryForm) {
     EXPECT_TRUE(std::equal(input.begin(), input.end(), padded.begin()));
     EXPECT_EQ(padded.back(), 0);
 
-    UpdateTestFolder dir;
-    dir.WriteFile("in.bin", input);
-    EXPECT_EQ(LZMAHelper::Compress(dir / "in.bin", dir / "a.lzma"), 300000);
-    EXPECT_EQ(dir.ReadFile("a.lzma"), record);
-    EXPECT_EQ(LZMAHelper::Compress(dir / "in.bin"), record);
-    LZMAHelper::DeCompress(dir / "a.lzma", dir / "a.out", nullptr);
-    EXPECT_EQ(dir.ReadFile("a.out"), input);
-    LZMAHelper::DeCompress(record, dir / "b.out");
-    EXPECT_EQ(dir.ReadFile("b.out"), input);
+    TempDir dir;
+    dir.Write("in.bin", input);
+    EXPECT_EQ(LZMAHelper::Compress(dir.File("in.bin"), dir.File("a.lzma")), 300000);
+    EXPECT_EQ(dir.ReadBytes("a.lzma"), record);
+    EXPECT_EQ(LZMAHelper::Compress(dir.File("in.bin")), record);
+    LZMAHelper::DeCompress(dir.File("a.lzma"), dir.File("a.out"), nullptr);
+    EXPECT_EQ(dir.ReadBytes("a.out"), input);
+    LZMAHelper::DeCompress(record, dir.File("b.out"));
+    EXPECT_EQ(dir.ReadBytes("b.out"), input);
 
     std::istringstream in(std::string(input.begin(), input.end()));
     std::ostringstream out;
@@ -141,16 +143,15 @@ TEST(LZMAHelperTest, WrongSizesAndCorruptRecordsFail) {
     badProps[0] = 0xFF;
     cases.push_back({"bad properties", badProps});
 
-    UpdateTestFolder dir;
+    TempDir dir;
     for (const Case& c : cases) {
         EXPECT_THROW(LZMAHelper::DeCompress(c.bytes, 60000), std::runtime_error) << c.name;
-        EXPECT_THROW(LZMAHelper::DeCompress(c.bytes, dir / "out.bin"), std::runtime_error)
+        EXPECT_THROW(LZMAHelper::DeCompress(c.bytes, dir.File("out.bin")), std::runtime_error)
             << c.name;
     }
 }
 
 }  // namespace
-
 
 namespace {
 
@@ -168,14 +169,14 @@ TEST(GZIPHelperTest, RoundTripsAndRejectsBadData) {
     flipped[flipped.size() - 6] ^= 0xFF;  // CRC32 of the trailer
     EXPECT_THROW(GZIPHelper::DeCompress(flipped, 20000), std::runtime_error);
 
-    UpdateTestFolder dir;
-    dir.WriteFile("in.bin", input);
-    EXPECT_EQ(GZIPHelper::Compress(dir / "in.bin", dir / "in.gz"), 20000);
-    GZIPHelper::DeCompress(dir / "in.gz", dir / "out.bin");
-    EXPECT_EQ(dir.ReadFile("out.bin"), input);
-    EXPECT_EQ(GZIPHelper::Compress(dir / "in.bin"), dir.ReadFile("in.gz"));
-    GZIPHelper::DeCompress(member, dir / "mem.bin");
-    EXPECT_EQ(dir.ReadFile("mem.bin"), input);
+    TempDir dir;
+    dir.Write("in.bin", input);
+    EXPECT_EQ(GZIPHelper::Compress(dir.File("in.bin"), dir.File("in.gz")), 20000);
+    GZIPHelper::DeCompress(dir.File("in.gz"), dir.File("out.bin"));
+    EXPECT_EQ(dir.ReadBytes("out.bin"), input);
+    EXPECT_EQ(GZIPHelper::Compress(dir.File("in.bin")), dir.ReadBytes("in.gz"));
+    GZIPHelper::DeCompress(member, dir.File("mem.bin"));
+    EXPECT_EQ(dir.ReadBytes("mem.bin"), input);
     EXPECT_TRUE(
         GZIPHelper::DeCompress(GZIPHelper::Compress(std::vector<std::uint8_t>{}), 0).empty());
 }

@@ -7,12 +7,13 @@
 #include <random>
 #include <thread>
 
-#include "UpdateTestFolder.h"
+#include "support/TempDir.h"
 #include "update/LZ4Helper.h"
 #include "update/LZMAHelper.h"
 #include "update/PackFolder.h"
 
 namespace fs = std::filesystem;
+using kiln::test::TempDir;
 
 namespace {
 
@@ -66,15 +67,15 @@ void Lz4Decompress(std::span<const std::uint8_t> data, std::int32_t size,
 class PackFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir.WriteFile("src/readme.txt", std::string("hello pack"));
-        dir.WriteFile("src/empty.bin", std::string());
-        dir.WriteFile("src/lua/main.bytes", std::string("print('main')"));
-        dir.WriteFile("src/lua/deep/er/x.lua", std::string("return 1"));
-        dir.WriteFile("src/skip.meta", std::string("excluded"));
+        dir.Write("src/readme.txt", std::string("hello pack"));
+        dir.Write("src/empty.bin", std::string());
+        dir.Write("src/lua/main.bytes", std::string("print('main')"));
+        dir.Write("src/lua/deep/er/x.lua", std::string("return 1"));
+        dir.Write("src/skip.meta", std::string("excluded"));
         std::vector<std::uint8_t> large = Noise(6000000, 3);
         for (std::size_t i = 65536; i < large.size(); ++i)
             large[i] = i % 977 ? large[i - 65536] : large[i];
-        dir.WriteFile("src/big/large.bin", large);  // above the 5 MiB scratch buffer
+        dir.Write("src/big/large.bin", large);  // above the 5 MiB scratch buffer
     }
     std::string Src() const { return (dir.Path() / "src").string(); }
     std::string Out() const { return (dir.Path() / "out").string(); }
@@ -87,12 +88,12 @@ protected:
         return names;
     }
 
-    UpdateTestFolder dir;
+    TempDir dir;
     const std::vector<std::string> excludes{".meta"};
 };
 
 TEST_F(PackFolderTest, RoundTripsWithEveryWriterAndCodec) {
-    auto expected = UpdateTestFolder::Snapshot(dir.Path() / "src");
+    auto expected = TempDir::Snapshot(dir.Path() / "src");
     expected.erase(std::remove_if(expected.begin(), expected.end(),
                                   [](auto& f) { return f.first == "skip.meta"; }),
                    expected.end());
@@ -105,7 +106,7 @@ TEST_F(PackFolderTest, RoundTripsWithEveryWriterAndCodec) {
     for (const Case& c : {Case{"Pack raw", false, false}, Case{"Pack lz4", false, true},
                           Case{"Pack2 raw", true, false}, Case{"Pack2 lzma", true, true}}) {
         SCOPED_TRACE(c.name);
-        std::string upk = dir / "packs/p.upk";
+        std::string upk = dir.File("packs/p.upk");
         fs::create_directories(dir.Path() / "packs");
         std::int32_t length =
             c.pack2 ? PackFolder::Pack2(
@@ -137,7 +138,7 @@ TEST_F(PackFolderTest, RoundTripsWithEveryWriterAndCodec) {
                                c.codec ? Lz4Decompress : PackFolder::DeCompressFunc(), &paths, true,
                                false);
         }
-        EXPECT_EQ(UpdateTestFolder::Snapshot(Out()), expected);
+        EXPECT_EQ(TempDir::Snapshot(Out()), expected);
         ASSERT_EQ(paths.size(), expected.size());
         std::sort(paths.begin(), paths.end());
         EXPECT_EQ(paths.front(), "/big/large.bin");  // the stored path keeps its leading separator
@@ -148,37 +149,39 @@ TEST_F(PackFolderTest, RoundTripsWithEveryWriterAndCodec) {
 
 TEST_F(PackFolderTest, NothingToPackGivesZeroAndNoFile) {
     fs::create_directories(dir.Path() / "none");
-    dir.WriteFile("only/a.meta", std::string("x"));
-    EXPECT_EQ(PackFolder::Pack((dir.Path() / "none").string(), dir / "a.upk", nullptr, nullptr), 0);
-    EXPECT_EQ(PackFolder::Pack2((dir.Path() / "only").string(), dir / "b.upk", &excludes, nullptr),
+    dir.Write("only/a.meta", std::string("x"));
+    EXPECT_EQ(PackFolder::Pack((dir.Path() / "none").string(), dir.File("a.upk"), nullptr, nullptr),
               0);
+    EXPECT_EQ(
+        PackFolder::Pack2((dir.Path() / "only").string(), dir.File("b.upk"), &excludes, nullptr),
+        0);
     EXPECT_FALSE(fs::exists(dir.Path() / "a.upk"));
     EXPECT_FALSE(fs::exists(dir.Path() / "b.upk"));
-    EXPECT_THROW(PackFolder::Pack2(Src(), dir / "missing/c.upk", nullptr, nullptr), std::exception);
+    EXPECT_THROW(PackFolder::Pack2(Src(), dir.File("missing/c.upk"), nullptr, nullptr),
+                 std::exception);
 }
 
 TEST_F(PackFolderTest, ProgressReportsStoredOffsets) {
-    dir.WriteFile(
-        "p.upk",
-        RawPack(false, {{"/a", Noise(10, 1)}, {"/b", Noise(20, 2)}, {"/c", Noise(30, 3)}}));
+    dir.Write("p.upk",
+              RawPack(false, {{"/a", Noise(10, 1)}, {"/b", Noise(20, 2)}, {"/c", Noise(30, 3)}}));
     std::int32_t total = static_cast<std::int32_t>(fs::file_size(dir.Path() / "p.upk"));
     std::vector<std::pair<std::int32_t, std::int32_t>> calls;
     PackFolder::Unpack(
-        dir / "p.upk", Out(), [&](std::int32_t d, std::int32_t t) { calls.emplace_back(d, t); },
+        dir.File("p.upk"), Out(), [&](std::int32_t d, std::int32_t t) { calls.emplace_back(d, t); },
         nullptr, nullptr, true, true);
     EXPECT_EQ(calls, (std::vector<std::pair<std::int32_t, std::int32_t>>{
                          {0, total}, {10, total}, {30, total}, {total, total}}));
 
-    dir.WriteFile("empty.upk", RawPack(true, {}));
+    dir.Write("empty.upk", RawPack(true, {}));
     calls.clear();
     PackFolder::Unpack2(
-        dir / "empty.upk", Out(), [&](std::int32_t d, std::int32_t t) { calls.emplace_back(d, t); },
-        nullptr, nullptr, true);
+        dir.File("empty.upk"), Out(),
+        [&](std::int32_t d, std::int32_t t) { calls.emplace_back(d, t); }, nullptr, nullptr, true);
     EXPECT_EQ(calls, (std::vector<std::pair<std::int32_t, std::int32_t>>{{5, 5}}));
 }
 
 TEST_F(PackFolderTest, ProgressCanBePolledFromAnotherThread) {
-    std::string upk = dir / "p.upk";
+    std::string upk = dir.File("p.upk");
     PackFolder::Pack(Src(), upk, nullptr,
                      [](std::span<const std::uint8_t> b) { return LZ4Helper::Compress(b); });
     std::atomic<std::int32_t> done{-1}, total{-1};
@@ -200,50 +203,50 @@ TEST_F(PackFolderTest, ProgressCanBePolledFromAnotherThread) {
 }
 
 TEST_F(PackFolderTest, KeepOrOverwriteExistingFiles) {
-    dir.WriteFile("p.upk", RawPack(false, {{"/lua/a.txt", {'n', 'e', 'w'}}, {"/b.txt", {'b'}}}));
-    dir.WriteFile("out/lua/a.txt", std::string("old"));
+    dir.Write("p.upk", RawPack(false, {{"/lua/a.txt", {'n', 'e', 'w'}}, {"/b.txt", {'b'}}}));
+    dir.Write("out/lua/a.txt", std::string("old"));
     std::vector<std::string> paths;
-    PackFolder::Unpack(dir / "p.upk", Out(), nullptr, nullptr, &paths, false, false);
-    EXPECT_EQ(dir.ReadText("out/lua/a.txt"), "old");
-    EXPECT_EQ(dir.ReadText("out/b.txt"), "b");
+    PackFolder::Unpack(dir.File("p.upk"), Out(), nullptr, nullptr, &paths, false, false);
+    EXPECT_EQ(dir.Read("out/lua/a.txt"), "old");
+    EXPECT_EQ(dir.Read("out/b.txt"), "b");
     EXPECT_EQ(paths, (std::vector<std::string>{"/lua/a.txt", "/b.txt"}));
-    PackFolder::Unpack(dir / "p.upk", Out(), nullptr, nullptr, nullptr, true, false);
-    EXPECT_EQ(dir.ReadText("out/lua/a.txt"), "new");
+    PackFolder::Unpack(dir.File("p.upk"), Out(), nullptr, nullptr, nullptr, true, false);
+    EXPECT_EQ(dir.Read("out/lua/a.txt"), "new");
 }
 
 TEST_F(PackFolderTest, CompressedFlagAndDecompressorCombinations) {
     std::vector<std::uint8_t> plain = Noise(500, 9);
     std::vector<std::uint8_t> block = LZ4Helper::Compress(plain);
-    dir.WriteFile("c.upk", RawPack(true, {{"/x", block, 500}}));
-    PackFolder::Unpack(dir / "c.upk", Out(), nullptr, nullptr, nullptr, true, false);
-    EXPECT_EQ(dir.ReadFile("out/x"), block);  // no decompressor: stored bytes as they are
+    dir.Write("c.upk", RawPack(true, {{"/x", block, 500}}));
+    PackFolder::Unpack(dir.File("c.upk"), Out(), nullptr, nullptr, nullptr, true, false);
+    EXPECT_EQ(dir.ReadBytes("out/x"), block);  // no decompressor: stored bytes as they are
 
-    dir.WriteFile("r.upk", RawPack(false, {{"/y", plain}}));
-    PackFolder::Unpack(dir / "r.upk", Out(), nullptr, Lz4Decompress, nullptr, true, false);
-    EXPECT_EQ(dir.ReadFile("out/y"), plain);  // not compressed: decompressor unused
+    dir.Write("r.upk", RawPack(false, {{"/y", plain}}));
+    PackFolder::Unpack(dir.File("r.upk"), Out(), nullptr, Lz4Decompress, nullptr, true, false);
+    EXPECT_EQ(dir.ReadBytes("out/y"), plain);  // not compressed: decompressor unused
 
     int calls = 0;
     PackFolder::Unpack2(
-        dir / "r.upk", Out(), nullptr,
+        dir.File("r.upk"), Out(), nullptr,
         [&](std::span<const std::uint8_t> d, const std::string& out) {
             ++calls;
             std::ofstream(out, std::ios::binary) << "via codec " << d.size();
         },
         nullptr, true);
     EXPECT_EQ(calls, 1);  // Unpack2 always uses a given decompressor
-    EXPECT_EQ(dir.ReadText("out/y"), "via codec 500");
+    EXPECT_EQ(dir.Read("out/y"), "via codec 500");
 }
 
 TEST_F(PackFolderTest, BackslashPathsLandInSubfolders) {
-    dir.WriteFile("w.upk", RawPack(false, {{"\\lua\\main.bytes", {'m'}}}));
+    dir.Write("w.upk", RawPack(false, {{"\\lua\\main.bytes", {'m'}}}));
     std::vector<std::string> paths;
-    PackFolder::Unpack(dir / "w.upk", Out() + "/", nullptr, nullptr, &paths, true, false);
-    EXPECT_EQ(dir.ReadText("out/lua/main.bytes"), "m");
+    PackFolder::Unpack(dir.File("w.upk"), Out() + "/", nullptr, nullptr, &paths, true, false);
+    EXPECT_EQ(dir.Read("out/lua/main.bytes"), "m");
     EXPECT_EQ(paths, std::vector<std::string>{"\\lua\\main.bytes"});
 }
 
 TEST_F(PackFolderTest, HostileEntryPathsAreRefused) {
-    dir.WriteFile("out/keep.txt", std::string("keep"));
+    dir.Write("out/keep.txt", std::string("keep"));
     const std::vector<std::string> hostile = {
         "/../evil.txt",
         "..\\evil.txt",
@@ -262,38 +265,38 @@ TEST_F(PackFolderTest, HostileEntryPathsAreRefused) {
     for (const std::string& path : hostile) {
         SCOPED_TRACE(path);
         // A good entry first: it must not be written either.
-        dir.WriteFile("h.upk",
-                      RawPack(false, {{"/good.txt", {'g'}}, {path, {'e', 'v', 'i', 'l'}}}));
+        dir.Write("h.upk", RawPack(false, {{"/good.txt", {'g'}}, {path, {'e', 'v', 'i', 'l'}}}));
         try {
-            PackFolder::Unpack(dir / "h.upk", Out(), nullptr, nullptr, nullptr, true, false);
+            PackFolder::Unpack(dir.File("h.upk"), Out(), nullptr, nullptr, nullptr, true, false);
             ADD_FAILURE() << "accepted";
         } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find("refused archive entry"), std::string::npos)
                 << e.what();
         }
-        EXPECT_THROW(PackFolder::Unpack2(dir / "h.upk", Out(), nullptr, nullptr, nullptr, true),
+        EXPECT_THROW(PackFolder::Unpack2(dir.File("h.upk"), Out(), nullptr, nullptr, nullptr, true),
                      std::runtime_error);
-        EXPECT_EQ(UpdateTestFolder::Snapshot(Out()),
+        EXPECT_EQ(TempDir::Snapshot(Out()),
                   (std::vector<std::pair<std::string, std::string>>{{"keep.txt", "keep"}}));
         EXPECT_EQ(Beside(), (std::vector<std::string>{"h.upk", "out", "src"}));
     }
 }
 
 TEST_F(PackFolderTest, TruncatedPacksFailAndLeaveTargetAsItWas) {
-    std::string upk = dir / "p.upk";
+    std::string upk = dir.File("p.upk");
     fs::remove_all(dir.Path() / "src/big");
     PackFolder::Pack(Src(), upk, nullptr,
                      [](std::span<const std::uint8_t> b) { return LZ4Helper::Compress(b); });
-    std::vector<std::uint8_t> whole = dir.ReadFile("p.upk");
-    dir.WriteFile("out/readme.txt", std::string("old content"));
-    auto before = UpdateTestFolder::Snapshot(Out());
+    std::vector<std::uint8_t> whole = dir.ReadBytes("p.upk");
+    ASSERT_FALSE(whole.empty());
+    dir.Write("out/readme.txt", std::string("old content"));
+    auto before = TempDir::Snapshot(Out());
     for (std::size_t cut = 0; cut < whole.size(); ++cut) {
-        dir.WriteFile("p.upk", std::vector<std::uint8_t>(whole.begin(), whole.begin() + cut));
+        dir.Write("p.upk", std::vector<std::uint8_t>(whole.begin(), whole.begin() + cut));
         std::vector<std::string> paths;
         EXPECT_THROW(PackFolder::Unpack(upk, Out(), nullptr, Lz4Decompress, &paths, true, false),
                      std::runtime_error)
             << "cut at " << cut;
-        ASSERT_EQ(UpdateTestFolder::Snapshot(Out()), before) << "cut at " << cut;
+        ASSERT_EQ(TempDir::Snapshot(Out()), before) << "cut at " << cut;
         ASSERT_TRUE(paths.empty());
     }
     EXPECT_EQ(Beside(), (std::vector<std::string>{"out", "p.upk", "src"}));
@@ -319,18 +322,18 @@ TEST_F(PackFolderTest, CorruptPacksFailAndLeaveTargetAsItWas) {
         {"bad path length", {0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F}},
         {"empty file", {}},
     };
-    dir.WriteFile("out/a", std::string("previous"));
-    auto before = UpdateTestFolder::Snapshot(Out());
+    dir.Write("out/a", std::string("previous"));
+    auto before = TempDir::Snapshot(Out());
     for (const Case& c : cases) {
-        dir.WriteFile("c.upk", c.pack);
-        EXPECT_THROW(
-            PackFolder::Unpack(dir / "c.upk", Out(), nullptr, Lz4Decompress, nullptr, true, false),
-            std::runtime_error)
+        dir.Write("c.upk", c.pack);
+        EXPECT_THROW(PackFolder::Unpack(dir.File("c.upk"), Out(), nullptr, Lz4Decompress, nullptr,
+                                        true, false),
+                     std::runtime_error)
             << c.name;
-        EXPECT_EQ(UpdateTestFolder::Snapshot(Out()), before) << c.name;
+        EXPECT_EQ(TempDir::Snapshot(Out()), before) << c.name;
     }
     EXPECT_THROW(
-        PackFolder::Unpack(dir / "missing.upk", Out(), nullptr, nullptr, nullptr, true, false),
+        PackFolder::Unpack(dir.File("missing.upk"), Out(), nullptr, nullptr, nullptr, true, false),
         std::runtime_error);
     EXPECT_EQ(Beside(), (std::vector<std::string>{"c.upk", "out", "src"}));
 }
@@ -338,10 +341,10 @@ TEST_F(PackFolderTest, CorruptPacksFailAndLeaveTargetAsItWas) {
 TEST_F(PackFolderTest, CorruptLzmaEntryFailsUnpack2) {
     std::vector<std::uint8_t> record = LZMAHelper::Compress(Noise(4000, 5));
     record.resize(record.size() / 2);
-    dir.WriteFile("l.upk", RawPack(true, {{"/ok", LZMAHelper::Compress(Noise(10, 1)), 10},
-                                          {"/bad", record, 4000}}));
+    dir.Write("l.upk", RawPack(true, {{"/ok", LZMAHelper::Compress(Noise(10, 1)), 10},
+                                      {"/bad", record, 4000}}));
     EXPECT_THROW(PackFolder::Unpack2(
-                     dir / "l.upk", Out(), nullptr,
+                     dir.File("l.upk"), Out(), nullptr,
                      [](std::span<const std::uint8_t> d, const std::string& out) {
                          LZMAHelper::DeCompress(d, out);
                      },

@@ -7,16 +7,17 @@
 #include <filesystem>
 #include <thread>
 
-#include "UpdateTestFolder.h"
 #include "support/Rar4Writer.h"
+#include "support/TempDir.h"
 #include "update/PackFolder.h"
 #include "update/RarCompress.h"
 
 namespace fs = std::filesystem;
+using kiln::test::TempDir;
 
 namespace {
 
-using Files = std::vector<std::pair<std::string, std::string>>;
+using Files = TempDir::Files;
 using Calls = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
 std::vector<Rar4Writer::Entry> SampleEntries() {
@@ -26,11 +27,11 @@ std::vector<Rar4Writer::Entry> SampleEntries() {
 }
 
 TEST(Rar4WriterTest, LibarchiveReadsTheFixture) {
-    UpdateTestFolder dir;
-    Rar4Writer::Write(dir / "a.rar", SampleEntries());
+    TempDir dir;
+    Rar4Writer::Write(dir.File("a.rar"), SampleEntries());
     archive* a = archive_read_new();
     archive_read_support_format_rar(a);
-    ASSERT_EQ(archive_read_open_filename(a, (dir / "a.rar").c_str(), 4096), ARCHIVE_OK);
+    ASSERT_EQ(archive_read_open_filename(a, (dir.File("a.rar")).c_str(), 4096), ARCHIVE_OK);
     archive_entry* entry;
     std::vector<std::string> names;
     while (archive_read_next_header(a, &entry) == ARCHIVE_OK) {
@@ -44,18 +45,18 @@ TEST(Rar4WriterTest, LibarchiveReadsTheFixture) {
 }
 
 TEST(RarCompressTest, ExtractsWithProgressAndPaths) {
-    UpdateTestFolder dir;
-    Rar4Writer::Write(dir / "a.rar", SampleEntries());
-    std::int32_t size = static_cast<std::int32_t>(fs::file_size(dir / "a.rar"));
+    TempDir dir;
+    Rar4Writer::Write(dir.File("a.rar"), SampleEntries());
+    std::int32_t size = static_cast<std::int32_t>(fs::file_size(dir.File("a.rar")));
     Calls calls;
     std::vector<std::string> paths;
     RarCompress rar;
     rar.DeCompress(
-        dir / "a.rar", dir / "out",
+        dir.File("a.rar"), dir.File("out"),
         [&](std::int32_t d, std::int32_t t) { calls.emplace_back(d, t); }, 0, true, &paths);
     EXPECT_TRUE(rar.isDone);
     EXPECT_EQ(
-        UpdateTestFolder::Snapshot(dir.Path() / "out"),
+        TempDir::Snapshot(dir.Path() / "out"),
         (Files{{"empty.bin", ""}, {"lua/main.bytes", "print('hi')"}, {"readme.txt", "rar pack"}}));
     EXPECT_EQ(paths, (std::vector<std::string>{"lua/main.bytes", "readme.txt", "empty.bin"}));
     ASSERT_EQ(calls.size(), 5u);  // one per entry, then the final one
@@ -66,38 +67,38 @@ TEST(RarCompressTest, ExtractsWithProgressAndPaths) {
     calls.clear();
     fs::remove_all(dir.Path() / "out");
     rar.DeCompress(
-        dir / "a.rar", dir / "out",
+        dir.File("a.rar"), dir.File("out"),
         [&](std::int32_t d, std::int32_t t) { calls.emplace_back(d, t); }, 0, true, nullptr);
     EXPECT_TRUE(calls.empty());
     EXPECT_FALSE(fs::exists(dir.Path() / "out"));
 }
 
 TEST(RarCompressTest, UnpackRarKeepsOrOverwrites) {
-    UpdateTestFolder dir;
-    Rar4Writer::Write(dir / "a.rar", SampleEntries());
-    dir.WriteFile("out/readme.txt", std::string("mine"));
+    TempDir dir;
+    Rar4Writer::Write(dir.File("a.rar"), SampleEntries());
+    dir.Write("out/readme.txt", std::string("mine"));
     std::vector<std::string> paths;
-    PackFolder::UnpackRAR(dir / "a.rar", dir / "out", nullptr, &paths, false, true);
-    EXPECT_EQ(dir.ReadText("out/readme.txt"), "mine");
+    PackFolder::UnpackRAR(dir.File("a.rar"), dir.File("out"), nullptr, &paths, false, true);
+    EXPECT_EQ(dir.Read("out/readme.txt"), "mine");
     EXPECT_EQ(paths.size(), 3u);
-    PackFolder::UnpackRAR(dir / "a.rar", dir / "out", nullptr, nullptr, true, false);
-    EXPECT_EQ(dir.ReadText("out/readme.txt"), "rar pack");
+    PackFolder::UnpackRAR(dir.File("a.rar"), dir.File("out"), nullptr, nullptr, true, false);
+    EXPECT_EQ(dir.Read("out/readme.txt"), "rar pack");
 }
 
 TEST(RarCompressTest, StopEndsProgressButNotExtraction) {
-    UpdateTestFolder dir;
-    Rar4Writer::Write(dir / "a.rar", SampleEntries());
+    TempDir dir;
+    Rar4Writer::Write(dir.File("a.rar"), SampleEntries());
     Calls calls;
     RarCompress rar;
     rar.DeCompress(
-        dir / "a.rar", dir / "out",
+        dir.File("a.rar"), dir.File("out"),
         [&](std::int32_t d, std::int32_t t) {
             calls.emplace_back(d, t);
             if (calls.size() == 2) rar.Stop();
         },
         0, true, nullptr);
     EXPECT_EQ(calls.size(), 2u);
-    EXPECT_EQ(UpdateTestFolder::Snapshot(dir.Path() / "out").size(), 3u);
+    EXPECT_EQ(TempDir::Snapshot(dir.Path() / "out").size(), 3u);
 }
 
 TEST(RarCompressTest, HostileAndSpecialEntriesAreRefused) {
@@ -116,14 +117,14 @@ TEST(RarCompressTest, HostileAndSpecialEntriesAreRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        UpdateTestFolder dir;
-        dir.WriteFile("out/keep.txt", std::string("keep"));
-        Rar4Writer::Write(dir / "h.rar", {Rar4Writer::File("good.txt", "g"), c.entry});
+        TempDir dir;
+        dir.Write("out/keep.txt", std::string("keep"));
+        Rar4Writer::Write(dir.File("h.rar"), {Rar4Writer::File("good.txt", "g"), c.entry});
         RarCompress rar;
-        EXPECT_THROW(rar.DeCompress(dir / "h.rar", dir / "out", nullptr, 0, true, nullptr),
+        EXPECT_THROW(rar.DeCompress(dir.File("h.rar"), dir.File("out"), nullptr, 0, true, nullptr),
                      std::runtime_error);
         EXPECT_FALSE(rar.isDone);
-        EXPECT_EQ(UpdateTestFolder::Snapshot(dir.Path() / "out"), (Files{{"keep.txt", "keep"}}));
+        EXPECT_EQ(TempDir::Snapshot(dir.Path() / "out"), (Files{{"keep.txt", "keep"}}));
         std::vector<std::string> beside;
         for (const auto& e : fs::directory_iterator(dir.Path()))
             beside.push_back(e.path().filename().string());
@@ -133,9 +134,9 @@ TEST(RarCompressTest, HostileAndSpecialEntriesAreRefused) {
 }
 
 TEST(RarCompressTest, TruncatedAndCorruptArchivesFail) {
-    UpdateTestFolder dir;
+    TempDir dir;
     std::vector<std::uint8_t> whole = Rar4Writer::Build(SampleEntries());
-    dir.WriteFile("out/readme.txt", std::string("old"));
+    dir.Write("out/readme.txt", std::string("old"));
     std::vector<std::vector<std::uint8_t>> bad;
     for (std::size_t cut :
          {std::size_t{0}, std::size_t{5}, std::size_t{12}, std::size_t{30}, whole.size() - 20}) {
@@ -145,26 +146,26 @@ TEST(RarCompressTest, TruncatedAndCorruptArchivesFail) {
     headFlip[7 + 13 + 10] ^= 0x01;  // inside the first file header: header CRC no longer matches
     bad.push_back(headFlip);
     for (std::size_t i = 0; i < bad.size(); ++i) {
-        dir.WriteFile("b.rar", bad[i]);
+        dir.Write("b.rar", bad[i]);
         RarCompress rar;
-        EXPECT_THROW(rar.DeCompress(dir / "b.rar", dir / "out", nullptr, 0, true, nullptr),
+        EXPECT_THROW(rar.DeCompress(dir.File("b.rar"), dir.File("out"), nullptr, 0, true, nullptr),
                      std::runtime_error)
             << "case " << i;
-        EXPECT_EQ(UpdateTestFolder::Snapshot(dir.Path() / "out"), (Files{{"readme.txt", "old"}}))
+        EXPECT_EQ(TempDir::Snapshot(dir.Path() / "out"), (Files{{"readme.txt", "old"}}))
             << "case " << i;
     }
 }
 
 TEST(RarCompressTest, IsFileDeCompressingFollowsTheFileBeingWritten) {
-    UpdateTestFolder dir;
+    TempDir dir;
     std::string cache = (dir.Path() / "cache").string() + "/";
     RarCompress::SetLocalCacheURI(cache);
     EXPECT_FALSE(RarCompress::IsFileDeCompressing("ui/login"));
-    Rar4Writer::Write(dir / "a.rar", {Rar4Writer::File("ui/login.kiln3d", "bundle"),
-                                      Rar4Writer::File("ui/other.kiln3d", "other")});
+    Rar4Writer::Write(dir.File("a.rar"), {Rar4Writer::File("ui/login.kiln3d", "bundle"),
+                                          Rar4Writer::File("ui/other.kiln3d", "other")});
     RarCompress rar;
-    rar.DeCompress(dir / "a.rar", cache, nullptr, 0, true, nullptr);
-    EXPECT_EQ(dir.ReadText("cache/ui/login.kiln3d"), "bundle");
+    rar.DeCompress(dir.File("a.rar"), cache, nullptr, 0, true, nullptr);
+    EXPECT_EQ(dir.Read("cache/ui/login.kiln3d"), "bundle");
     EXPECT_FALSE(RarCompress::IsFileDeCompressing("ui/login"));
     EXPECT_EQ(RarCompress::CurCompressFile(), "");
     RarCompress::SetLocalCacheURI("");

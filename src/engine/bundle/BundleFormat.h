@@ -35,6 +35,10 @@ public:
     static constexpr std::size_t kMinDependencySize = 2 + 1;
     // Every payload begins with a u32 metadata length, then that much JSON metadata.
     static constexpr std::uint32_t kMaxMetadataSize = 64u * 1024 * 1024;
+
+    // The CRC-32 of `data` continued from `crc` (0 to start), as the table checksum and the
+    // asset rows use it.
+    static std::uint32_t Checksum(std::uint32_t crc, const std::uint8_t* data, std::size_t size);
 };
 
 }  // namespace kiln::engine

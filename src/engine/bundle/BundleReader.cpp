@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
@@ -91,17 +90,6 @@ private:
     std::uint64_t m_offset;
     std::uint64_t m_size;
 };
-
-std::uint32_t Crc(std::uint32_t crc, const std::uint8_t* data, std::size_t size) {
-    // zlib takes the length as uInt; feed large buffers in pieces.
-    while (size > 0) {
-        const auto piece = static_cast<uInt>(std::min<std::size_t>(size, 1u << 30));
-        crc = static_cast<std::uint32_t>(::crc32(crc, data, piece));
-        data += piece;
-        size -= piece;
-    }
-    return crc;
-}
 
 std::uint64_t LoadLE(const std::uint8_t* data, int bytes) {
     std::uint64_t value = 0;
@@ -235,8 +223,8 @@ BundleResult<BundleReader> BundleReader::Open(std::unique_ptr<Source> source,
     if (!source->Read(BundleFormat::kFixedHeaderSize, table.size(), table.data(), error)) {
         return fail(error);
     }
-    std::uint32_t crc = Crc(0, header, BundleFormat::kChecksummedHeaderBytes);
-    crc = Crc(crc, table.data(), table.size());
+    std::uint32_t crc = BundleFormat::Checksum(0, header, BundleFormat::kChecksummedHeaderBytes);
+    crc = BundleFormat::Checksum(crc, table.data(), table.size());
     if (crc != tableCrc) return fail("header checksum mismatch (the file is damaged)");
 
     BundleReader reader;
@@ -339,7 +327,7 @@ BundleResult<Bytes> BundleReader::ReadPayload(const BundleEntry& entry) const {
     if (!m_source->Read(m_payloadStart + entry.offset, payload.size(), payload.data(), error)) {
         return fail(error);
     }
-    if (Crc(0, payload.data(), payload.size()) != entry.crc32) {
+    if (BundleFormat::Checksum(0, payload.data(), payload.size()) != entry.crc32) {
         return fail("payload checksum mismatch (the file is damaged)");
     }
     return payload;

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <atomic>
 #include <cerrno>
@@ -28,16 +27,6 @@ void PutLE(Bytes& out, std::uint64_t value, int bytes) {
 void PutName(Bytes& out, const std::string& name) {
     PutLE(out, name.size(), 2);
     out.insert(out.end(), name.begin(), name.end());
-}
-
-std::uint32_t Crc(std::uint32_t crc, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const auto piece = static_cast<uInt>(std::min<std::size_t>(size, 1u << 30));
-        crc = static_cast<std::uint32_t>(::crc32(crc, data, piece));
-        data += piece;
-        size -= piece;
-    }
-    return crc;
 }
 
 std::string CheckName(const std::string& name, const char* what) {
@@ -209,7 +198,7 @@ BundleResult<Bytes> BundleWriter::WriteToMemory() const {
         PutLE(table, static_cast<std::uint8_t>(asset.kind), 1);
         PutLE(table, offset, 8);
         PutLE(table, asset.payload.size(), 8);
-        PutLE(table, Crc(0, asset.payload.data(), asset.payload.size()), 4);
+        PutLE(table, BundleFormat::Checksum(0, asset.payload.data(), asset.payload.size()), 4);
         offset += asset.payload.size();
     }
     if (table.size() > BundleFormat::kMaxTableSize) {
@@ -225,8 +214,9 @@ BundleResult<Bytes> BundleWriter::WriteToMemory() const {
     PutLE(out, m_sceneBundle ? BundleFormat::kFlagScene : 0, 2);
     PutLE(out, table.size(), 4);
     PutLE(out, offset, 8);
-    std::uint32_t crc = Crc(0, out.data(), BundleFormat::kChecksummedHeaderBytes);
-    crc = Crc(crc, table.data(), table.size());
+    std::uint32_t crc =
+        BundleFormat::Checksum(0, out.data(), BundleFormat::kChecksummedHeaderBytes);
+    crc = BundleFormat::Checksum(crc, table.data(), table.size());
     PutLE(out, crc, 4);
     PutLE(out, 0, 4);
     out.insert(out.end(), table.begin(), table.end());
