@@ -12,6 +12,7 @@
 #include "core/Logger.h"
 #include "core/ObjectPool.h"
 #include "core/Threader.h"
+#include "engine/Application.h"
 #include "engine/GC.h"
 #include "engine/Resources.h"
 #include "engine/SceneObject.h"
@@ -186,13 +187,38 @@ std::string AssetMgr::FindBundleFile(const std::string& path) const {
 
 AssetBundle* AssetMgr::LoadBundleSync(const std::string& path) {
     if (AssetBundle* updated = UpdateQueries::UpdateAssets(path)) return updated;
-    if (AssetConst::IOS_Assets_MaJiaBao) {
-        // The disguised-bundle reader is the only source of a re-skinned edition.
-        return nullptr;
-    }
+    // In a re-skinned edition the disguised-bundle reader is the only other source.
+    if (AssetConst::IOS_Assets_MaJiaBao) return UpdateQueries::DisguisedBundle(path);
     const std::string file = FindBundleFile(path);
     if (file.empty()) return nullptr;
     return AssetBundle::LoadFromFile(file);
+}
+
+std::string AssetMgr::GetEditorResPath(const std::string& path) {
+    namespace fs = std::filesystem;
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    const std::string last = Lower(NameOf(path));
+    std::vector<fs::path> files;
+    const std::string& root = kiln::engine::Application::DataPath();
+    std::error_code ec;
+    if (!root.empty() && !last.empty() && (folder.empty() || SafeRelativePath(folder))) {
+        const fs::path dir = fs::path(root) / "Assets" / "Res" / folder;
+        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+            if (it->is_regular_file(ec) && it->path().extension() != ".meta")
+                files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());  // one answer whatever the folder's listing order
+    auto stem = [](const fs::path& f) { return Lower(f.stem().string()); };
+    if (AssetConst::usePCAssets) {
+        for (const fs::path& f : files)
+            if (f.filename().string().find("_PC") != std::string::npos && stem(f) == last + "_pc")
+                return f.string();
+    }
+    for (const fs::path& f : files)
+        if (stem(f) == last) return f.string();
+    Logger::LogError("AssetMgr.GetEditorResPath() can't find res path:" + path);
+    return std::string();
 }
 
 // --- synchronous get -------------------------------------------------------------------------
@@ -249,6 +275,14 @@ std::string AssetMgr::AsyncUrl(const std::string& path, std::string& errorText) 
     }
     errorText =
         "AssetMgr:GetAssetAsync() www_localCacheURI not found:type={0},path={1},resType={2},";
+    if (AssetConst::IOS_Assets_MaJiaBao) {
+        // A re-skinned edition requests the address its disguised-bundle reader gives.
+        std::string url = UpdateQueries::DisguisedBundleUrl(path);
+        if (!url.empty()) {
+            if (url.find("://") == std::string::npos) url = "file://" + url;
+            return url;
+        }
+    }
     std::string base = AssetConst::www_localCacheURI;
     std::string name = path;
     if (UpdateQueries::ReadStreaming() && !FileExists(AssetConst::localCacheURI + path + ext)) {
@@ -422,6 +456,17 @@ void AssetMgr::CompleteLoad(LoadInfo& info) {
             ab = rec->second->ab.Get();
             obj = rec->second->obj.Get();
             if (!obj) obj = LoadNamed(ab, NameOf(info.path), std::nullopt);
+        } else if (AssetConst::IOS_Assets_MaJiaBao &&
+                   UpdateQueries::UpdateAssetsPath(info.path).empty() &&
+                   UpdateQueries::ReadsDisguisedRequest(info.path)) {
+            // A disguised installed file: the reader undoes the disguise; what it gives is no
+            // plain bundle file, so nothing goes into the cache.
+            ab = UpdateQueries::DisguisedBundleByWWW(*info.www);
+            if (ab) {
+                if (type != AssetType::scene) obj = LoadNamed(ab, NameOf(info.path), std::nullopt);
+            } else {
+                Logger::LogError("LoadInfo.onDone:www.assetBundle err" + info.url);
+            }
         } else {
             auto span = info.www->GetBytes();
             std::vector<uint8_t> bytes(span.begin(), span.end());
@@ -429,7 +474,8 @@ void AssetMgr::CompleteLoad(LoadInfo& info) {
             if (ab) {
                 if (type != AssetType::scene) obj = LoadNamed(ab, NameOf(info.path), std::nullopt);
                 const bool fromCache = info.url.rfind(AssetConst::www_localCacheURI, 0) == 0;
-                if (!fromCache && !info.packageOnly) WriteToCache(info.path, std::move(bytes));
+                if (!fromCache && !info.packageOnly)
+                    WriteToCache(info.path, std::move(bytes), ab->Reader());
             } else {
                 Logger::LogError("LoadInfo.onDone:www.assetBundle err" + info.url);
             }
@@ -454,13 +500,22 @@ void AssetMgr::CompleteLoad(LoadInfo& info) {
     if (info.removeCount > 0) UnLoadAsset(info.path, true, info.removeCount);
 }
 
-void AssetMgr::WriteToCache(const std::string& path, std::vector<uint8_t> bytes) const {
-    if (!SafeRelativePath(path)) return;
+void AssetMgr::WriteToCache(const std::string& path, std::vector<uint8_t> bytes,
+                            std::shared_ptr<const kiln::engine::BundleReader> reader) const {
+    if (!SafeRelativePath(path) || !reader) return;
     const std::string target = AssetConst::localCacheURI + path + AssetConst::BUNDLE_EXTENSION;
     auto shared = std::make_shared<std::vector<uint8_t>>(std::move(bytes));
-    Threader::RunFunc(Threader::MakeJob([target, shared] {
+    Threader::RunFunc(Threader::MakeJob([target, shared, reader] {
         std::error_code ec;
         if (std::filesystem::exists(target, ec)) return;
+        // The cache copy wins over the installed file on every later load, and the bytes may
+        // come from the web host, for which no digest is known: only a bundle whose every
+        // payload passes its checksum and decodes is kept. The reader holds the same bytes.
+        const kiln::engine::BundleStatus verified = reader->Verify();
+        if (!verified) {
+            Logger::LogError("AssetMgr: not caching " + target + ": " + verified.Error());
+            return;
+        }
         const std::filesystem::path file(target);
         std::filesystem::create_directories(file.parent_path(), ec);
         // Written under a temporary name and renamed when complete: a cache file exists only

@@ -113,6 +113,25 @@ public:
             std::move(progress), isPack, uid);
     }
 
+    // Kept for callers of the streaming-asset road, which this loader does not have: does
+    // nothing, and `cb` is never called.
+    template <class T>
+    void GetStreamAssetAsycn(const std::string& path, AssetType type, std::function<void(T*)> cb,
+                             std::function<void(float)> progress = nullptr) {
+        (void)path;
+        (void)type;
+        (void)cb;
+        (void)progress;
+    }
+
+    // Development lookup of an asset's source file among the package's unbundled assets
+    // (Application::DataPath() + "/Assets/Res/" + the path's folder): the file whose lower-case
+    // name without extension equals the path's last part; with AssetConst::usePCAssets a file
+    // whose name holds "_PC" and matches the last part + "_PC" comes first. Returns the file's
+    // full path, or logs "AssetMgr.GetEditorResPath() can't find res path:" + path and returns
+    // "" when there is none.
+    static std::string GetEditorResPath(const std::string& path);
+
     Asset* GetAssetOfKind(const std::string& path, std::optional<AssetKind> kind, bool isPack);
     void GetAssetAsyncOfKind(const std::string& path, std::optional<AssetKind> kind,
                              std::function<void(Asset*)> cb, std::function<void(float)> progress,
@@ -189,7 +208,10 @@ private:
     void PollLoads();
     void CompleteLoad(LoadInfo& info);
     void StepDeferred();
-    void WriteToCache(const std::string& path, std::vector<uint8_t> bytes) const;
+    // Queues the bytes of a loaded bundle (read by `reader`) for the cache file of `path`; the
+    // worker checks the whole bundle first and writes it only when it is sound.
+    void WriteToCache(const std::string& path, std::vector<uint8_t> bytes,
+                      std::shared_ptr<const kiln::engine::BundleReader> reader) const;
 
     std::map<std::string, std::shared_ptr<AssetInfo>> _assets;
     std::string _sceneDir;

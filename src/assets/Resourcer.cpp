@@ -349,12 +349,11 @@ int32_t Resourcer::GetAsync(const std::string& type, const std::string& name, Tr
 int32_t Resourcer::GetAsync(const std::string& type, const std::string& name, Transform* parent,
                             ObjectCallback onComplete, const Vector3& localPosition,
                             const Quaternion& localRotation, const Vector3& localScale) {
-    if (type == "Effect/SkillEffect") {
+    if (type == "Effect/SkillEffect" && _effectLoadCompleteDel) {
         ObjectCallback caller = std::move(onComplete);
-        onComplete = [caller](SceneObject* go) {
+        onComplete = [caller, hook = _effectLoadCompleteDel](SceneObject* go) {
             if (caller) caller(go);
-            if (go && !go->IsDestroyed() && !go->GetComponent<EffectNodeControl>())
-                go->AddComponent<EffectNodeControl>();
+            hook(go);
         };
     }
     return _ReuseAsync(type, name, std::move(onComplete), parent, localPosition, localRotation,
@@ -740,5 +739,37 @@ size_t Resourcer::DelayedCount() {
 Resourcer::Transform* Resourcer::PoolRoot() {
     return S().gameObjectPool.Get();
 }
+
+void Resourcer::SetPoolRoot(Transform* root) {
+    S().gameObjectPool = Handle<Transform>(root);
+}
+
+std::vector<std::vector<Resourcer::Object*>> Resourcer::PoolerSnapshot() {
+    std::vector<std::vector<Object*>> out;
+    for (const auto& list : S().pooler) {
+        auto& copy = out.emplace_back();
+        for (const auto& h : list)
+            if (Object* o = h.Get()) copy.push_back(o);
+    }
+    return out;
+}
+
+std::vector<double> Resourcer::CacheUseTimes() {
+    return S().cacheUseTimes;
+}
+
+std::vector<std::pair<Resourcer::Object*, std::string>> Resourcer::AssetMapSnapshot() {
+    std::vector<std::pair<Object*, std::string>> out;
+    for (const auto& [_, mapped] : S().assets)
+        if (Object* o = mapped.object.Get()) out.emplace_back(o, mapped.path);
+    return out;
+}
+
+void Resourcer::EffectLoadComplete(SceneObject* go) {
+    if (go && !go->IsDestroyed() && !go->GetComponent<EffectNodeControl>())
+        go->AddComponent<EffectNodeControl>();
+}
+
+Resourcer::ObjectCallback Resourcer::_effectLoadCompleteDel = &Resourcer::EffectLoadComplete;
 
 }  // namespace Core::Utilities

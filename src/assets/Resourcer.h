@@ -115,6 +115,11 @@ public:
     static float frameDelay();
     static void SetFrameDelay(float seconds);
     static inline std::map<std::string, std::string> aimDirMap;
+    // Added to every asynchronous get of the type folder "Effect/SkillEffect", after the
+    // caller's callback: gives a delivered instance an EffectNodeControl when it has none. The
+    // scripts may replace it (or clear it).
+    static ObjectCallback _effectLoadCompleteDel;
+    static void EffectLoadComplete(SceneObject* go);
     // Where the gate's refusals are also recorded (the engine core's error log).
     static inline std::function<void(const std::string&)> errorLog;
 
@@ -218,6 +223,12 @@ public:
     static bool IsMapped(const Object* go);
     static size_t DelayedCount();
     static Transform* PoolRoot();
+    // Replaces the pool root; later pooled objects hang under the new one.
+    static void SetPoolRoot(Transform* root);
+    // Copies of the pool lists (same index as PoolKeys) and of the instance map.
+    static std::vector<std::vector<Object*>> PoolerSnapshot();
+    static std::vector<double> CacheUseTimes();
+    static std::vector<std::pair<Object*, std::string>> AssetMapSnapshot();
 
 private:
     template <class T>

@@ -59,7 +59,27 @@ std::string UpdateQueries::HostWebUrl() {
     return config ? config->webUrl() : std::string();
 }
 
+kiln::engine::AssetBundle* UpdateQueries::DisguisedBundle(const std::string& path) {
+    return GetBundleByPath ? GetBundleByPath(path) : nullptr;
+}
+
+std::string UpdateQueries::DisguisedBundleUrl(const std::string& path) {
+    return GetBundleFilePath ? GetBundleFilePath(path) : std::string();
+}
+
+bool UpdateQueries::ReadsDisguisedRequest(const std::string& path) {
+    return IsEncryptPath && GetBundleByWWW && IsEncryptPath(path);
+}
+
+kiln::engine::AssetBundle* UpdateQueries::DisguisedBundleByWWW(kiln::engine::WebRequest& request) {
+    return GetBundleByWWW ? GetBundleByWWW(request) : nullptr;
+}
+
 void UpdateQueries::Reset() {
+    GetBundleByPath = nullptr;
+    GetBundleFilePath = nullptr;
+    IsEncryptPath = nullptr;
+    GetBundleByWWW = nullptr;
     GetSplitFolder = nullptr;
     IsChangeBundlePathAndName = nullptr;
     IsRandomBundelFilePathAndName = nullptr;

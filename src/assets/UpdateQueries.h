@@ -5,7 +5,8 @@
 
 namespace kiln::engine {
 class AssetBundle;
-}
+class WebRequest;
+}  // namespace kiln::engine
 
 namespace Core {
 
@@ -40,6 +41,21 @@ public:
     static inline std::function<bool()> IsRandomBundelFilePathAndName;
     static inline std::function<std::string()> WebUrl;
 
+    // The disguised-bundle reader of a re-skinned edition (AssetConst::IOS_Assets_MaJiaBao),
+    // installed by that reader. Without it a re-skinned edition has no disguised source: the
+    // synchronous get finds nothing besides the updated files, the asynchronous get asks the
+    // usual addresses and loads the bytes it receives.
+    //   GetBundleByPath: the bundle of a path, loaded synchronously, or nullptr.
+    //   GetBundleFilePath: the address an asynchronous get requests for a path.
+    //   IsEncryptPath: whether the path's installed file is disguised.
+    //   GetBundleByWWW: the bundle of a finished request for a disguised path, or nullptr.
+    static inline std::function<kiln::engine::AssetBundle*(const std::string& path)>
+        GetBundleByPath;
+    static inline std::function<std::string(const std::string& path)> GetBundleFilePath;
+    static inline std::function<bool(const std::string& path)> IsEncryptPath;
+    static inline std::function<kiln::engine::AssetBundle*(kiln::engine::WebRequest& request)>
+        GetBundleByWWW;
+
     // Each query with its default answer when none is installed.
     static kiln::engine::AssetBundle* UpdateAssets(const std::string& path);
     static std::string UpdateAssetsPath(const std::string& path);
@@ -53,6 +69,13 @@ public:
     static bool ChangeBundleNames();
     static bool RandomBundleNames();
     static std::string HostWebUrl();
+    // The disguised reader's answers; nullptr, "" and false without a reader.
+    static kiln::engine::AssetBundle* DisguisedBundle(const std::string& path);
+    static std::string DisguisedBundleUrl(const std::string& path);
+    // Whether a finished request for the path is turned into a bundle by the disguised reader
+    // (the path is disguised and a reader for requests is installed).
+    static bool ReadsDisguisedRequest(const std::string& path);
+    static kiln::engine::AssetBundle* DisguisedBundleByWWW(kiln::engine::WebRequest& request);
 
     // Forgets every installed answer.
     static void Reset();

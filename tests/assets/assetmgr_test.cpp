@@ -1,15 +1,19 @@
 // The bundle loader: source order, reference counts, keep list, missing list, asynchronous
 // loads sharing one request, cancelling, cache writes, memory release and the restart reset.
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 
 #include "assetmgr_fixture.h"
+#include "core/Threader.h"
 #include "engine/GC.h"
 #include "engine/ObjectTemplate.h"
 #include "engine/Resources.h"
 #include "engine/SceneObject.h"
 #include "engine/TextAsset.h"
+#include "engine/web/WebRequest.h"
 #include "support/CapturedLog.h"
+#include "support/NginxServer.h"
 
 using assettest::AssetsTest;
 using Core::AssetMgr;
@@ -23,7 +27,36 @@ std::string TextOf(TextAsset* t) {
     return t ? t->Text() : std::string("<null>");
 }
 
-class AssetMgrTest : public AssetsTest {};
+class AssetMgrTest : public AssetsTest {
+public:
+    void TearDown() override {
+        AssetConst::IOS_Assets_MaJiaBao = false;
+        AssetConst::usePCAssets = false;
+        AssetsTest::TearDown();
+    }
+};
+
+// A disguised file: a bundle behind a header of junk bytes, as a re-skinned edition installs.
+constexpr std::uint64_t kDisguisePrefix = 1028;
+
+void WriteDisguised(const std::filesystem::path& file, const kiln::test::BundleBuilder& b) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    const std::string junk(kDisguisePrefix, '#');
+    out.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    const auto bytes = b.Build();
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+// Waits until the background worker has run every job queued so far (it runs them in order).
+void DrainWorker() {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    Core::Threader::RunFunc(Core::Threader::MakeJob([done] { *done = true; }));
+    for (int i = 0; i < 5000 && !*done; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(*done);
+}
 
 struct SourceCase {
     const char* name;
@@ -78,6 +111,28 @@ TEST_F(AssetMgrTest, SourceOrderTakesTheFirstSourceThatHasTheBundle) {
              UpdateQueries::GetRandomPathByPath = [](const std::string&) { return "xq/zzk"; };
          },
          "random"},
+        {"disguised file in a re-skinned edition",
+         [path](AssetMgrTest& t) {
+             // The reader is the only source besides the updated files: neither the cache nor
+             // the installed file is asked.
+             AssetConst::IOS_Assets_MaJiaBao = true;
+             t.Cache(path, TextBundle("c/" + path, "cache"));
+             t.Install(path, TextBundle("inst/" + path, "installed"));
+             const auto file = t.dir.Path() / "disguised" / "Xq3fA";
+             WriteDisguised(file, TextBundle(path, "disguised"));
+             UpdateQueries::GetBundleByPath = [file, path](const std::string& p) {
+                 return p == path ? AssetBundle::LoadFromFile(file.string(), kDisguisePrefix)
+                                  : nullptr;
+             };
+         },
+         "disguised"},
+        {"re-skinned edition without a disguised reader",
+         [path](AssetMgrTest& t) {
+             AssetConst::IOS_Assets_MaJiaBao = true;
+             t.Cache(path, TextBundle(path, "cache"));
+             t.Install(path, TextBundle("inst/" + path, "installed"));
+         },
+         "<null>"},
         {"streaming reads off leave only the cache",
          [path](AssetMgrTest& t) {
              t.Install(path, TextBundle(path, "installed"));
@@ -91,9 +146,11 @@ TEST_F(AssetMgrTest, SourceOrderTakesTheFirstSourceThatHasTheBundle) {
         EXPECT_EQ(TextOf(Mgr().GetAsset<TextAsset>("Effect/Fire")), c.expected);
         Mgr().Clear();
         UpdateQueries::Reset();
+        AssetConst::IOS_Assets_MaJiaBao = false;
         std::filesystem::remove_all(cache);
         std::filesystem::remove_all(stream);
         std::filesystem::remove_all(dir.Path() / "pack2");
+        std::filesystem::remove_all(dir.Path() / "disguised");
     }
 }
 
@@ -306,4 +363,123 @@ TEST_F(AssetMgrTest, RestartResetEmptiesEverythingInOrder) {
     for (int i = 0; i < 5; ++i) Frame();
     EXPECT_FALSE(called);  // abandoned loads never call back
     EXPECT_EQ(keptHandle.Get(), nullptr);
+}
+
+TEST_F(AssetMgrTest, ReSkinnedEditionFetchesThroughTheDisguisedReader) {
+    AssetConst::IOS_Assets_MaJiaBao = true;
+    const auto fire = dir.Path() / "disguised" / "Xq3fA";
+    WriteDisguised(fire, TextBundle("effect/fire", "disguised"));
+    const auto smoke = dir.Path() / "disguised" / "smoke.kiln3d";
+    WriteBundle(smoke, TextBundle("effect/smoke", "plain"));
+    Install("effect/fire", TextBundle("inst/effect/fire", "installed"));
+    UpdateQueries::GetBundleFilePath = [&](const std::string& p) {
+        return "file://" + (p == "effect/fire" ? fire : smoke).string();
+    };
+    UpdateQueries::IsEncryptPath = [](const std::string& p) { return p == "effect/fire"; };
+    std::vector<std::string> readerUrls;
+    UpdateQueries::GetBundleByWWW = [&](kiln::engine::WebRequest& r) {
+        readerUrls.push_back(r.GetUrl());
+        return AssetBundle::LoadFromFile(r.GetUrl().substr(7), kDisguisePrefix);
+    };
+
+    std::string gotFire, gotSmoke;
+    Mgr().GetAssetAsync<TextAsset>("effect/fire", AssetType::def,
+                                   [&](TextAsset* t) { gotFire = TextOf(t); });
+    Mgr().GetAssetAsync<TextAsset>("effect/smoke", AssetType::def,
+                                   [&](TextAsset* t) { gotSmoke = TextOf(t); });
+    ASSERT_TRUE(FramesUntil([&] { return !gotFire.empty() && !gotSmoke.empty(); }));
+    EXPECT_EQ(gotFire, "disguised");
+    EXPECT_EQ(gotSmoke, "plain");  // not disguised: the received bytes load as they are
+    EXPECT_EQ(readerUrls, (std::vector<std::string>{"file://" + fire.string()}));
+    // Plain bytes are copied into the cache; what the reader made is not a bundle file.
+    EXPECT_TRUE(WaitForFile(std::filesystem::path(cache) / "effect/smoke.kiln3d"));
+    DrainWorker();
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(cache) / "effect/fire.kiln3d"));
+}
+
+TEST_F(AssetMgrTest, ReSkinnedEditionLoadsListedPathsFromTheUpdateNotTheReader) {
+    AssetConst::IOS_Assets_MaJiaBao = true;
+    Cache("effect/fire", TextBundle("effect/fire", "updated"));
+    UpdateQueries::GetUpdateAssetsPath = [](const std::string& p) {
+        return p == "effect/fire" ? AssetConst::www_localCacheURI : std::string();
+    };
+    int readerCalls = 0;
+    UpdateQueries::GetBundleFilePath = [&](const std::string&) {
+        ++readerCalls;
+        return std::string("file:///nowhere.kiln3d");
+    };
+    UpdateQueries::IsEncryptPath = [](const std::string&) { return true; };
+    UpdateQueries::GetBundleByWWW = [&](kiln::engine::WebRequest&) {
+        ++readerCalls;
+        return static_cast<AssetBundle*>(nullptr);
+    };
+    std::string got;
+    Mgr().GetAssetAsync<TextAsset>("effect/fire", AssetType::def,
+                                   [&](TextAsset* t) { got = TextOf(t); });
+    ASSERT_TRUE(FramesUntil([&] { return !got.empty(); }));
+    EXPECT_EQ(got, "updated");
+    EXPECT_EQ(readerCalls, 0);
+}
+
+TEST_F(AssetMgrTest, OnlyBundlesFromTheWebHostThatPassEveryChecksumAreCached) {
+    kiln::test::NginxServer host;
+    UpdateQueries::WebUrl = [&] { return host.BaseUrl(); };
+    auto bundle = TextBundle("effect/fire", "hot");
+    bundle.Text("spare", std::string(4096, 's'));
+    const auto sound = bundle.Build();
+    auto damaged = sound;
+    damaged.back() ^= 0xFF;  // inside the last payload: the header and table still read
+    struct Case {
+        const char* name;
+        const std::vector<std::uint8_t>& bytes;
+        bool cached;
+    };
+    for (const Case& c :
+         {Case{"sound bundle", sound, true}, Case{"damaged payload", damaged, false}}) {
+        SCOPED_TRACE(c.name);
+        host.WriteFile(
+            "and/aysncres/effect/fire.kiln3d",
+            std::string_view(reinterpret_cast<const char*>(c.bytes.data()), c.bytes.size()));
+        kiln::test::CapturedLog log;
+        std::string got;
+        Mgr().GetAssetAsync<TextAsset>("effect/fire", AssetType::def,
+                                       [&](TextAsset* t) { got = TextOf(t); });
+        ASSERT_TRUE(FramesUntil([&] { return !got.empty(); }));
+        EXPECT_EQ(got, "hot");  // the requested asset's own payload is intact either way
+        DrainWorker();
+        const auto copy = std::filesystem::path(cache) / "effect/fire.kiln3d";
+        EXPECT_EQ(std::filesystem::exists(copy), c.cached);
+        EXPECT_FALSE(std::filesystem::exists(copy.string() + ".tmp"));
+        EXPECT_EQ(log.Contains("AssetMgr: not caching"), !c.cached);
+        Mgr().Clear();
+        std::filesystem::remove_all(cache);
+    }
+}
+
+TEST_F(AssetMgrTest, EditorResPathFindsTheUnbundledSourceFile) {
+    const auto res = pkg / "Assets" / "Res" / "effect";
+    std::filesystem::create_directories(res);
+    for (const char* name : {"Fire.prefab", "Fire.prefab.meta", "Fire_PC.prefab", "smoke.meta"})
+        std::ofstream(res / name) << "x";
+    EXPECT_EQ(AssetMgr::GetEditorResPath("effect/fire"), (res / "Fire.prefab").string());
+    AssetConst::usePCAssets = true;
+    EXPECT_EQ(AssetMgr::GetEditorResPath("effect/fire"), (res / "Fire_PC.prefab").string());
+    for (const char* missing : {"effect/smoke", "effect/ice", "roles/fire", "../effect/fire"}) {
+        SCOPED_TRACE(missing);
+        kiln::test::CapturedLog log;
+        EXPECT_EQ(AssetMgr::GetEditorResPath(missing), "");
+        EXPECT_TRUE(log.Contains(std::string("AssetMgr.GetEditorResPath() can't find res path:") +
+                                 missing));
+    }
+}
+
+TEST_F(AssetMgrTest, StreamAssetRoadDoesNothing) {
+    Install("effect/fire", TextBundle("effect/fire", "hot"));
+    bool called = false;
+    Mgr().GetStreamAssetAsycn<TextAsset>("effect/fire", AssetType::def,
+                                         [&](TextAsset*) { called = true; });
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_FALSE(called);
+    EXPECT_EQ(Mgr().loadingCount(), 0);
+    EXPECT_EQ(Mgr().FindInfo("effect/fire"), nullptr);
 }

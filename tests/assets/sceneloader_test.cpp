@@ -38,11 +38,31 @@ TEST_F(SceneLoaderTest, LevelSwitchRunsThroughLoadingWithHeldActivation) {
         "map01_a", [&](int id) { calls.push_back(id); }, [&](float p) { progress.push_back(p); },
         42);
     bool sawLoading = false;
+    int heldFrames = 0;      // frames of the scene load before it reached its 0.9 mark
+    bool activated = false;  // the level's objects exist
     ASSERT_TRUE(FramesUntil([&] {
-        sawLoading = sawLoading || kiln::engine::Scenes::ActiveSceneName() == "Loading";
+        const std::string active = kiln::engine::Scenes::ActiveSceneName();
+        sawLoading = sawLoading || active == "Loading";
+        const bool levelObjects = kiln::engine::Scenes::FindObject("Scene") != nullptr;
+        const float last = progress.empty() ? 0.0f : progress.back();
+        if (last < 1.0f) {
+            // Until the load reports its 0.9 mark (shown as 1) the level must not activate:
+            // "Loading" stays the active scene and the level's objects do not exist yet.
+            SCOPED_TRACE("progress " + std::to_string(last));
+            if (last > 0.5f) {
+                ++heldFrames;
+                EXPECT_EQ(active, "Loading");
+            }
+            EXPECT_FALSE(levelObjects);
+        }
+        activated = activated || levelObjects;
         return !calls.empty();
     }));
     EXPECT_TRUE(sawLoading);
+    EXPECT_GE(heldFrames, 10);  // the bar climbed over many frames while activation was held
+    EXPECT_TRUE(activated);
+    EXPECT_NE(kiln::engine::Scenes::FindObject("Scene"), nullptr);
+    EXPECT_EQ(kiln::engine::Scenes::FindObject("Spinner"), nullptr);
     EXPECT_EQ(calls, std::vector<int>{42});
     EXPECT_EQ(kiln::engine::Scenes::ActiveSceneName(), "map01_a");
     ASSERT_GE(progress.size(), 2u);

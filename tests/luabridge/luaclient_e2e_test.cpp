@@ -47,6 +47,10 @@ function Main(debug)
   Note("dir " .. AssetConst.GetAssetDir(1))
   local bytes = Core.Utilities.Resourcer.GetLua("config/config", "Config/Item.lua")
   Note("bytes " .. tostring(bytes:find("sword") ~= nil))
+  local R = Core.Utilities.Resourcer
+  Note("keys " .. tostring(R.GetLua("lua/lua", "global") == R.GetLua("lua/lua", "Common/Global.lua"))
+       .. " " .. tostring(R.GetLua("config/config", "ITEM") == bytes)
+       .. " " .. tostring(R.GetLua("lua/lua", "Other/Global.lua") ~= nil))
   Note("format " .. Core.Utilities.Resourcer.pathFormat)
   Note("update classes " .. type(Core.VersionMgr) .. " " .. type(HttpLoader))
   local x, y, z = Util.GetPosition(nil)
@@ -94,12 +98,13 @@ protected:
     void WriteBundles(const std::string& mainLua) {
         fs::create_directories(content.Path() / "lua");
         fs::create_directories(content.Path() / "config");
+        // The entries carry their folders; scripts are found by file name alone, lower-cased.
         BundleBuilder("lua/lua")
-            .Text("Global.lua", kGlobalLua)
+            .Text("Common/Global.lua", kGlobalLua)
             .Text("Main.lua", mainLua)
             .WriteTo(content.Path() / "lua/lua.kiln3d");
         BundleBuilder("config/config")
-            .Text("Item.lua", kItemLua)
+            .Text("Config/Item.lua", kItemLua)
             .WriteTo(content.Path() / "config/config.kiln3d");
     }
     void Frames(int n) {
@@ -127,6 +132,8 @@ TEST_F(LuaClientE2E, StartsFromTheBundlesAndReachesTheShellClasses) {
     EXPECT_EQ(Count("md5 900150983cd24fb0d6963f7d28e17f72"), 1) << log;
     EXPECT_EQ(Count("dir lua/"), 1) << log;
     EXPECT_EQ(Count("bytes true"), 1) << log;
+    // Folders and case are not part of a script's key: any folder finds the one "global".
+    EXPECT_EQ(Count("keys true true true"), 1) << log;
     EXPECT_EQ(Count("format {0}/{1}"), 1) << log;
     EXPECT_EQ(Count("update classes table table"), 1) << log;
     EXPECT_EQ(Count("pos 0,0,0"), 1) << log;
