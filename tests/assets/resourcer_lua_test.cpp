@@ -23,12 +23,6 @@ public:
         AssetsTest::SetUp();
         kiln::lua::EngineBindings::Register(registry);
         ShellLua::RegisterResourcerLua(registry);
-        // The engine layer does not register these asset classes yet; the callbacks hand them
-        // to Lua, so the test gives them a table of their own.
-        kiln::lua::Class<kiln::engine::ObjectTemplate>(registry, "ObjectTemplate")
-            .base<kiln::engine::Object>();
-        kiln::lua::Class<kiln::engine::AnimationClip>(registry, "AnimationClip")
-            .base<kiln::engine::Object>();
         lua = std::make_unique<kiln::lua::LuaState>();
         lua->Bind(registry);
         kiln::lua::EngineBindings::Open(lua->L());
