@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "luavm/Lua.h"
@@ -14,6 +16,8 @@ using namespace kiln::lua;
 namespace {
 
 constexpr int kCalls = 1000;
+// Most that registered glue may cost against the hand-written function doing the same work.
+constexpr double kRatioLimit = 1.5;
 
 struct Counter {
     double total = 0;
@@ -123,8 +127,30 @@ void Run(benchmark::State& state, const char* function) {
     state.SetItemsProcessed(state.iterations() * kCalls);
 }
 
+// The last ratio of each pair; at exit every pair above the limit is named on stderr with
+// "OVER LIMIT", once, after the benchmark's own report (its warm-up runs are not reported).
+class RatioVerdicts {
+public:
+    void Record(const std::string& pair, double ratio) { m_last[pair] = ratio; }
+    ~RatioVerdicts() {
+        for (const auto& [pair, ratio] : m_last)
+            if (ratio > kRatioLimit)
+                std::fprintf(stderr, "OVER LIMIT: %s, ratio %.3f > %.2f\n", pair.c_str(), ratio,
+                             kRatioLimit);
+    }
+
+private:
+    std::map<std::string, double> m_last;
+};
+
+RatioVerdicts& Verdicts() {
+    static RatioVerdicts verdicts;
+    return verdicts;
+}
+
 // Runs the registered and the hand-written loop alternately, so that both see the same machine
-// load, and reports registered time / hand-written time as the counter "ratio".
+// load, and reports registered time / hand-written time as the counter "ratio". A ratio above
+// kRatioLimit sets the counter "over_limit" to 1 and prints an "OVER LIMIT" line on stderr.
 void RunPair(benchmark::State& state, const char* registered, const char* hand) {
     LuaFunction reg = Shared().Get(registered);
     LuaFunction ref = Shared().Get(hand);
@@ -139,8 +165,12 @@ void RunPair(benchmark::State& state, const char* registered, const char* hand) 
         regTime += t1 - t0;
         refTime += t2 - t1;
     }
-    state.counters["ratio"] = static_cast<double>(regTime.count()) /
-                              static_cast<double>(std::max<long>(1, refTime.count()));
+    const double ratio = static_cast<double>(regTime.count()) /
+                         static_cast<double>(std::max<long>(1, refTime.count()));
+    const bool over = ratio > kRatioLimit;
+    state.counters["ratio"] = ratio;
+    state.counters["over_limit"] = over ? 1 : 0;
+    Verdicts().Record(std::string(registered) + " against " + hand, ratio);
 }
 
 void BM_MemberCall_Registered(benchmark::State& s) {

@@ -399,6 +399,13 @@ void Engine::RemoveLogCallBack(const LogCallBack& callBack) {
     TheErrorLog().listeners = std::move(next);
 }
 
+void Engine::SetLogCallBacks(std::vector<LogCallBack> callBacks) {
+    std::erase(callBacks, nullptr);
+    auto next = std::make_shared<const std::vector<LogCallBack>>(std::move(callBacks));
+    std::lock_guard<std::mutex> lock(TheErrorLog().mutex);
+    TheErrorLog().listeners = std::move(next);
+}
+
 std::vector<Engine::LogCallBack> Engine::LogCallBacks() {
     std::lock_guard<std::mutex> lock(TheErrorLog().mutex);
     return *TheErrorLog().listeners;
@@ -460,6 +467,15 @@ void Engine::RemovePauseDelegate(const OnActionDelegate& d) {
 }
 void Engine::RemoveResumeDelegate(const OnActionDelegate& d) {
     RemoveLastEqual(_resumeDelegate, d);
+}
+
+void Engine::SetPauseDelegates(std::vector<OnActionDelegate> list) {
+    std::erase(list, nullptr);
+    _pauseDelegate = std::move(list);
+}
+void Engine::SetResumeDelegates(std::vector<OnActionDelegate> list) {
+    std::erase(list, nullptr);
+    _resumeDelegate = std::move(list);
 }
 
 void Engine::RunDelegates(const std::vector<OnActionDelegate>& list) {

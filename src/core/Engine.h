@@ -96,6 +96,8 @@ public:
     static void AddLogCallBack(const LogCallBack& callBack);
     static void RemoveLogCallBack(const LogCallBack& callBack);
     static std::vector<LogCallBack> LogCallBacks();
+    // Replaces the whole listener list at once (the scripts' `logCallBack`); nulls are dropped.
+    static void SetLogCallBacks(std::vector<LogCallBack> callBacks);
 
     // Opens the in-game log panel when none is open, through the log-panel factory.
     void ShowLogPanel();
@@ -104,11 +106,20 @@ public:
         std::function<kiln::engine::Component*(kiln::engine::Transform* parent)>;
     static void SetLogPanelFactory(LogPanelFactory factory);
     kiln::engine::Handle<kiln::engine::Component> _logPanel;
+    // The open log panel, or null (the scripts' `_logPanel`).
+    kiln::engine::Component* LogPanel() const { return _logPanel.Get(); }
+    void SetLogPanel(kiln::engine::Component* panel) { _logPanel = kiln::engine::Handle(panel); }
 
     void AddPauseDelegate(const OnActionDelegate& d);
     void AddResumeDelegate(const OnActionDelegate& d);
     void RemovePauseDelegate(const OnActionDelegate& d);
     void RemoveResumeDelegate(const OnActionDelegate& d);
+    // The pause and resume lists as a whole (the scripts' `_pauseDelegate`, `_resumeDelegate`);
+    // setting replaces the list, dropping nulls.
+    std::vector<OnActionDelegate> PauseDelegates() const { return _pauseDelegate; }
+    std::vector<OnActionDelegate> ResumeDelegates() const { return _resumeDelegate; }
+    void SetPauseDelegates(std::vector<OnActionDelegate> list);
+    void SetResumeDelegates(std::vector<OnActionDelegate> list);
 
     void SetQuitCallback(LuaFunction function) { _AppQuitCallback = std::move(function); }
     void SetPauseCallback(LuaFunction function) { _appPauseCallback = std::move(function); }

@@ -177,6 +177,58 @@ int DispatchOne(lua_State* L) {
     return results;
 }
 
+template <class F>
+struct IsPlainFunction : std::false_type {};
+template <class R, class... A>
+struct IsPlainFunction<R (*)(A...)> : std::true_type {};
+template <class R, class... A>
+struct IsPlainFunction<R (*)(A...) noexcept> : std::true_type {};
+
+template <class F>
+struct StaticCall;
+template <class R, class... A>
+struct StaticCall<R (*)(A...)> {
+    template <size_t... I>
+    static int Run(lua_State* L, R (*f)(A...), std::index_sequence<I...>) {
+        return Finish<R>(L, [&]() -> R { return f(ArgStack<A>::Get(L, int(I) + 1)...); });
+    }
+    static int Call(lua_State* L, void* function) {
+        return Run(L, reinterpret_cast<R (*)(A...)>(function), std::index_sequence_for<A...>{});
+    }
+};
+template <class R, class... A>
+struct StaticCall<R (*)(A...) noexcept> : StaticCall<R (*)(A...)> {};
+
+// The dispatcher of a static member with a single overload: the function pointer is upvalue 1
+// itself, so a call tests the arguments, converts them straight from the stack and calls it,
+// without reaching the overload set (upvalue 2) unless the arguments do not fit.
+template <class F>
+int DispatchStatic(lua_State* L) {
+    bool fits = false;
+    if constexpr (FnTraits<F>::kVariadic) {
+        const auto* set = static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(2)));
+        fits = OverloadSet::Fits(L, set->overloads.front());
+    } else {
+        fits = FnTraits<F>::template Fit<void>(L);
+    }
+    if (!fits) {
+        const auto* set = static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(2)));
+        Binder::Raise(L, set->errorText);
+    }
+    void* function = lua_touserdata(L, lua_upvalueindex(1));
+    int results = -1;
+    try {
+        results = StaticCall<F>::Call(L, function);
+    } catch (const std::exception& e) {
+        lua_pushstring(L, e.what());
+    } catch (...) {
+        lua_pushstring(L, "unknown C++ exception");
+    }
+    // Every C++ object of the call is gone here; the message is on the Lua stack.
+    if (results < 0) return lua_error(L);
+    return results;
+}
+
 template <class T, class... A, size_t... I>
 int Construct(lua_State* L, std::index_sequence<I...>) {
     Stack<std::shared_ptr<T>>::Push(L, std::make_shared<T>(ArgStack<A>::Get(L, int(I) + 1)...));
@@ -243,6 +295,10 @@ public:
         Overload o;
         o.invoke = &detail::InvokeTarget<T, F>;
         o.direct = &detail::DispatchOne<T, F>;
+        if constexpr (detail::IsPlainFunction<F>::value) {
+            o.staticDirect = &detail::DispatchStatic<F>;
+            o.function = reinterpret_cast<void*>(f);
+        }
         o.isStatic = !Tr::kMember;
         o.ownerId = TypeId<T>();
         if (Tr::kMember) o.params.push_back(Stack<T*>::Param());
@@ -362,7 +418,7 @@ private:
             m.overloads->errorText = errorText;
         }
         if (!o.isStatic) m.isStatic = false;
-        m.overloads->overloads.push_back(std::move(o));
+        m.overloads->Add(std::move(o));
     }
 
     Variable& NewVariable(const std::string& name, MemberKind kind, bool isStatic, ParamType type) {

@@ -19,10 +19,17 @@ struct Overload {
 
     Invoker invoke = nullptr;
     // A dispatcher specialised for this overload, used while it is the only one of its name.
+    // Upvalue 1 is the OverloadSet.
     lua_CFunction direct = nullptr;
+    // Static members only: a dispatcher that calls `function` (upvalue 1, a light userdata)
+    // without going through the overload set (upvalue 2, read only to raise the error).
+    lua_CFunction staticDirect = nullptr;
+    void* function = nullptr;
     int count = 0;                     // params.size()
     std::vector<ParamType> params;     // includes the object itself first for instance members
     std::vector<std::uint16_t> masks;  // ParamType::Mask of each parameter (set by Finish)
+    bool hasIntegral = false;          // some parameter takes an integer number (set by Finish)
+    bool hasFloating = false;          // some parameter takes a floating-point number
     bool isStatic = true;
     bool variadic = false;  // the last parameter takes every remaining argument
     int ownerId = -1;       // TypeId of the class the member belongs to
@@ -34,7 +41,11 @@ struct Overload {
     // Precomputes the matching data once the parameters are known.
     void Finish() {
         masks.clear();
-        for (const ParamType& p : params) masks.push_back(p.Mask());
+        hasIntegral = hasFloating = false;
+        for (const ParamType& p : params) {
+            masks.push_back(p.Mask());
+            if (p.kind == ParamKind::Number) (p.integral ? hasIntegral : hasFloating) = true;
+        }
         count = static_cast<int>(params.size());
     }
 

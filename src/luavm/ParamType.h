@@ -27,6 +27,7 @@ struct ParamType {
     int classId = -1;                                  // Handle, HandleRef: TypeId of the class
     bool (*elementsMatch)(lua_State*, int) = nullptr;  // Array: tests every element
     const char* typeName = "";                         // e.g. "int32", "string", "bytes"
+    bool integral = false;                             // Number: an integer or enum type
 
     // Bit t set when a Lua value of type t may fit; userdata (and arrays) need Binder::Matches.
     std::uint16_t Mask() const {

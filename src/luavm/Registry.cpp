@@ -76,6 +76,28 @@ void PushIndexFactory(lua_State* L) {
     luaL_loadbuffer(L, kSource, sizeof(kSource) - 1, "=kiln.index");
 }
 
+// Pushes the Lua function of a method or constructor: a static member with one form gets its
+// own closure over the function pointer, another single form its specialised dispatcher, and
+// overloaded names the generic one.
+void PushDispatcher(lua_State* L, OverloadSet& set) {
+    if (set.overloads.size() == 1) {
+        const Overload& o = set.overloads.front();
+        if (o.staticDirect) {
+            lua_pushlightuserdata(L, o.function);
+            lua_pushlightuserdata(L, &set);
+            lua_pushcclosure(L, o.staticDirect, 2);
+            return;
+        }
+        if (o.direct) {
+            lua_pushlightuserdata(L, &set);
+            lua_pushcclosure(L, o.direct, 1);
+            return;
+        }
+    }
+    lua_pushlightuserdata(L, &set);
+    lua_pushcclosure(L, Binder::Dispatch, 1);
+}
+
 bool ChainHas(const ClassInfo& cls, bool ClassInfo::*flag) {
     for (const ClassInfo* c = &cls; c; c = c->base)
         if (c->*flag) return true;
@@ -208,11 +230,7 @@ void Registry::Open(lua_State* L) {
                 case MemberKind::Method:
                 case MemberKind::Constructor:
                     lua_pushlstring(L, m->name.data(), m->name.size());
-                    lua_pushlightuserdata(L, m->overloads.get());
-                    if (m->overloads->overloads.size() == 1 && m->overloads->overloads[0].direct)
-                        lua_pushcclosure(L, m->overloads->overloads[0].direct, 1);
-                    else
-                        lua_pushcclosure(L, Binder::Dispatch, 1);
+                    PushDispatcher(L, *m->overloads);
                     lua_rawset(L, table);
                     break;
                 case MemberKind::Delegate:

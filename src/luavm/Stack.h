@@ -213,7 +213,9 @@ struct Stack<bool> {
 
 template <class T>
 struct Stack<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
-    static ParamType Param() { return {ParamKind::Number, -1, nullptr, detail::NumberName<T>()}; }
+    static ParamType Param() {
+        return {ParamKind::Number, -1, nullptr, detail::NumberName<T>(), std::is_integral_v<T>};
+    }
     static bool Is(lua_State* L, int i) { return lua_type(L, i) == LUA_TNUMBER; }
     static T Get(lua_State* L, int i) {
         double d = lua_tonumber(L, i);
@@ -228,7 +230,7 @@ struct Stack<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, b
 template <class T>
 struct Stack<T, std::enable_if_t<std::is_enum_v<T>>> {
     using U = std::underlying_type_t<T>;
-    static ParamType Param() { return {ParamKind::Number, -1, nullptr, "enum"}; }
+    static ParamType Param() { return {ParamKind::Number, -1, nullptr, "enum", true}; }
     static bool Is(lua_State* L, int i) { return lua_type(L, i) == LUA_TNUMBER; }
     static T Get(lua_State* L, int i) { return static_cast<T>(Stack<U>::Get(L, i)); }
     static void Push(lua_State* L, T v) { Stack<U>::Push(L, static_cast<U>(v)); }

@@ -115,6 +115,16 @@ public:
     }
     void Fail(Tracked t) { throw std::runtime_error("failed: " + t.text); }
     static int Twice(int x) { return 2 * x; }
+    static std::string Scale(int, int) { return "int"; }
+    static std::string Scale(float, float) { return "float"; }
+    std::string Mix(int, double) { return "int,double"; }
+    std::string Mix(double, int) { return "double,int"; }
+    std::string Tally(Variadic<int>) { return "ints"; }
+    std::string Tally(Variadic<double>) { return "doubles"; }
+    static void StaticFail(Tracked t) { throw std::runtime_error("static failed: " + t.text); }
+    static std::string Label(const std::string& prefix, int n) {
+        return prefix + std::to_string(n);
+    }
     static Widget* Shared() {
         static Widget shared;
         return &shared;
@@ -191,6 +201,14 @@ void RegisterTestClasses(Registry& r) {
         .func("Names", &Widget::Names)
         .func("Fail", &Widget::Fail)
         .func("Twice", &Widget::Twice)
+        .func("Scale", static_cast<std::string (*)(int, int)>(&Widget::Scale))
+        .func("Scale", static_cast<std::string (*)(float, float)>(&Widget::Scale))
+        .func("Mix", static_cast<std::string (Widget::*)(int, double)>(&Widget::Mix))
+        .func("Mix", static_cast<std::string (Widget::*)(double, int)>(&Widget::Mix))
+        .func("Tally", static_cast<std::string (Widget::*)(Variadic<int>)>(&Widget::Tally))
+        .func("Tally", static_cast<std::string (Widget::*)(Variadic<double>)>(&Widget::Tally))
+        .func("StaticFail", &Widget::StaticFail)
+        .func("Label", &Widget::Label)
         .func("Shared", &Widget::Shared)
         .func("Spawn", &Widget::Spawn)
         .func("IsGone", &Widget::IsGone);
@@ -266,6 +284,44 @@ TEST_F(BindingTest, OverloadIsChosenByCountThenArgumentTypes) {
     EXPECT_EQ(Eval("table.concat(w:Names(), ',')"), "a,b");
     EXPECT_EQ(Eval("Test.Widget.Twice(21)"), "42");
     EXPECT_EQ(Eval("Test.Widget.Twice(2.9)"), "4");  // numbers truncate toward zero
+}
+
+TEST_F(BindingTest, FractionalNumbersPreferFloatingPointForms) {
+    vm.DoString("w = Test.Widget.New()");
+    struct Case {
+        const char* call;
+        const char* expected;
+    } cases[] = {
+        {"Test.Widget.Scale(1, 2)", "int"},  // whole numbers: the first form, as declared
+        {"Test.Widget.Scale(-3, 0)", "int"},
+        {"Test.Widget.Scale(0.5, 2.5)", "float"},
+        {"Test.Widget.Scale(1, 2.5)", "float"},  // one fraction is enough
+        {"Test.Widget.Scale(1e300, 2)", "int"},  // whole, however large
+        {"Test.Widget.Scale(1/0, 2)", "int"},    // infinity has no fraction to lose
+        {"w:Mix(1, 2)", "int,double"},
+        {"w:Mix(1, 2.5)", "int,double"},
+        {"w:Mix(1.5, 2)", "double,int"},
+        {"w:Mix(1.5, 2.5)", "int,double"},  // both lose one: the first form
+        {"w:Tally(1, 2, 3)", "ints"},
+        {"w:Tally(1, 2, 3.5)", "doubles"},  // variadic tails count too
+        {"w:Pick(1.5)", "number"},          // a floating form declared first stays first
+        {"w:Pick(1.5, 2.5)", "two"},        // no floating form: truncation as before
+        {"Test.Widget.Twice(2.9)", "4"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Eval(c.call), c.expected) << c.call;
+}
+
+TEST_F(BindingTest, SingleFormStaticsCheckConvertAndRaise) {
+    Tracked::made = Tracked::gone = 0;
+    EXPECT_EQ(Eval("Test.Widget.Label('n', 7.9)"), "n7");
+    EXPECT_EQ(Eval("Test.Widget.Label(nil, 1)"), "1");  // nil is empty text
+    for (const char* args : {"'n'", "'n', 1, 2", "1, 'n'", "'n', true"})
+        EXPECT_EQ(ErrorOf(std::string("Test.Widget.Label(") + args + ")"),
+                  "invalid arguments to method: Test.Widget.Label")
+            << args;
+    EXPECT_EQ(ErrorOf("Test.Widget.StaticFail('gone')"), "static failed: gone");
+    EXPECT_GT(Tracked::made, 0);
+    EXPECT_EQ(Tracked::made, Tracked::gone);
 }
 
 TEST_F(BindingTest, ErrorTextsAreExact) {
