@@ -95,8 +95,7 @@ TEST_F(StatusCheck, NormalStatusFetchesTheVersionTextAndFinishesWhenNothingIsDue
     EXPECT_EQ(messages, (std::vector<std::string>{"msgtolua::MSG_preload::start",
                                                   "msgtolua::MSG_preload::end"}));
     EXPECT_EQ(preloaded.size(), 2u);
-    EXPECT_EQ(extraData,
-              std::vector<std::string>{"20:{\"msg\":\"1\", \"loadType\":\"1\"}"});
+    EXPECT_EQ(extraData, std::vector<std::string>{"20:{\"msg\":\"1\", \"loadType\":\"1\"}"});
     EXPECT_EQ(remoteVersionData, "and;3;1.2;5=0;1.2.5;30;;");
     EXPECT_TRUE(errors.empty());
     // The first run writes the row's addresses into the override files.
