@@ -1,5 +1,7 @@
 #include "update/GZIPHelper.h"
 
+#include "update/CodecStreams.h"
+
 #include <zlib.h>
 
 #include <cstring>
@@ -11,20 +13,19 @@
 
 namespace {
 
+constexpr const char* kCodec = "GZIPHelper";
+
 std::runtime_error ZError(const char* where, int code) {
     return std::runtime_error(std::string("GZIPHelper:") + where + " zlib error " +
                               std::to_string(code));
 }
 
 std::size_t ReadSome(std::istream& in, Bytef* data, std::size_t size) {
-    in.read(reinterpret_cast<char*>(data), static_cast<std::streamsize>(size));
-    if (in.bad()) throw std::runtime_error("GZIPHelper: cannot read the input");
-    return static_cast<std::size_t>(in.gcount());
+    return CodecStreams::ReadSome(kCodec, in, data, size);
 }
 
 void WriteAll(std::ostream& out, const Bytef* data, std::size_t size) {
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    if (!out) throw std::runtime_error("GZIPHelper: cannot write the output");
+    CodecStreams::WriteAll(kCodec, out, data, size);
 }
 
 // Inflates one gzip member, handing out chunks to `sink`.
@@ -60,24 +61,19 @@ void Inflate(std::istream& in, Sink&& sink) {
 }
 
 std::ifstream OpenIn(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("GZIPHelper: cannot open for reading '" + path + "'");
-    return in;
+    return CodecStreams::OpenIn(kCodec, path);
 }
 
 std::ofstream OpenOut(const std::string& path) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error("GZIPHelper: cannot open for writing '" + path + "'");
-    return out;
+    return CodecStreams::OpenOut(kCodec, path);
 }
 
 void CloseOut(std::ofstream& out, const std::string& path) {
-    out.close();
-    if (!out) throw std::runtime_error("GZIPHelper: cannot write '" + path + "'");
+    CodecStreams::CloseOut(kCodec, out, path);
 }
 
 std::vector<std::uint8_t> ToBytes(const std::string& text) {
-    return std::vector<std::uint8_t>(text.begin(), text.end());
+    return CodecStreams::ToBytes(text);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "update/LZMAHelper.h"
 
+#include "update/CodecStreams.h"
+
 #include <lzma.h>
 
 #include <cstring>
@@ -14,6 +16,7 @@
 
 namespace {
 
+constexpr const char* kCodec = "LZMAHelper";
 constexpr std::size_t kHeadSize = LZMAHelper::propertiesSize + LZMAHelper::fileLengthSize;
 constexpr std::size_t kChunk = 64 * 1024;
 
@@ -50,14 +53,11 @@ std::runtime_error LzmaError(const char* where, lzma_ret ret) {
 }
 
 void WriteAll(std::ostream& out, const std::uint8_t* data, std::size_t size) {
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    if (!out) throw std::runtime_error("LZMAHelper: cannot write the output");
+    CodecStreams::WriteAll(kCodec, out, data, size);
 }
 
 std::size_t ReadSome(std::istream& in, std::uint8_t* data, std::size_t size) {
-    in.read(reinterpret_cast<char*>(data), static_cast<std::streamsize>(size));
-    if (in.bad()) throw std::runtime_error("LZMAHelper: cannot read the input");
-    return static_cast<std::size_t>(in.gcount());
+    return CodecStreams::ReadSome(kCodec, in, data, size);
 }
 
 // Bytes left in a seekable stream, or -1 when it cannot tell.
@@ -75,15 +75,11 @@ std::int64_t Remaining(std::istream& in) {
 }
 
 std::ifstream OpenIn(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("LZMAHelper: cannot open for reading '" + path + "'");
-    return in;
+    return CodecStreams::OpenIn(kCodec, path);
 }
 
 std::ofstream OpenOut(const std::string& path) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error("LZMAHelper: cannot open for writing '" + path + "'");
-    return out;
+    return CodecStreams::OpenOut(kCodec, path);
 }
 
 // Encodes the whole input (already counted as `inputSize` bytes) after the record's head.

@@ -1,5 +1,7 @@
 #include "update/ZIPHelper.h"
 
+#include "update/CodecStreams.h"
+
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
@@ -22,6 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr const char* kCodec = "ZIPHelper";
 constexpr const char* kSingleEntryName = "___";
 
 std::runtime_error ArchiveError(archive* a, const std::string& what) {
@@ -177,35 +180,29 @@ void ReadEntry(archive* r, Sink&& sink) {
 }
 
 void WriteAll(std::ostream& out, const char* data, std::size_t size) {
-    out.write(data, static_cast<std::streamsize>(size));
-    if (!out) throw std::runtime_error("ZIPHelper: cannot write the output");
+    CodecStreams::WriteAll(kCodec, out, data, size);
 }
 
 // --- files -----------------------------------------------------------------------------------
 
 std::ifstream OpenIn(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("ZIPHelper: cannot open for reading '" + path + "'");
-    return in;
+    return CodecStreams::OpenIn(kCodec, path);
 }
 
 std::ofstream OpenOut(const std::string& path) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error("ZIPHelper: cannot open for writing '" + path + "'");
-    return out;
+    return CodecStreams::OpenOut(kCodec, path);
 }
 
 void CloseOut(std::ofstream& out, const std::string& path) {
-    out.close();
-    if (!out) throw std::runtime_error("ZIPHelper: cannot write '" + path + "'");
+    CodecStreams::CloseOut(kCodec, out, path);
 }
 
 std::vector<std::uint8_t> ToBytes(const std::string& text) {
-    return std::vector<std::uint8_t>(text.begin(), text.end());
+    return CodecStreams::ToBytes(text);
 }
 
 std::string FromBytes(std::span<const std::uint8_t> bytes) {
-    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return CodecStreams::FromBytes(bytes);
 }
 
 // The earlier of the file's creation time (when the file system keeps one) and its last-write
