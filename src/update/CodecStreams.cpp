@@ -1,5 +1,6 @@
 #include "update/CodecStreams.h"
 
+#include <sstream>
 #include <stdexcept>
 
 std::ifstream CodecStreams::OpenIn(const char* codec, const std::string& path) {
@@ -32,4 +33,39 @@ std::size_t CodecStreams::ReadSome(const char* codec, std::istream& in, void* da
     in.read(static_cast<char*>(data), static_cast<std::streamsize>(size));
     if (in.bad()) throw std::runtime_error(std::string(codec) + ": cannot read the input");
     return static_cast<std::size_t>(in.gcount());
+}
+
+std::int64_t CodecStreams::FileToFile(const char* codec, const std::string& inpath,
+                                      const std::string& outpath, const StreamCoder& code) {
+    std::ifstream in = OpenIn(codec, inpath);
+    std::ofstream out = OpenOut(codec, outpath);
+    code(in, out);
+    CloseOut(codec, out, outpath);
+    in.clear();
+    in.seekg(0, std::ios::end);
+    return static_cast<std::int64_t>(in.tellg());
+}
+
+std::vector<std::uint8_t> CodecStreams::FileToBytes(const char* codec, const std::string& inpath,
+                                                    const StreamCoder& code) {
+    std::ifstream in = OpenIn(codec, inpath);
+    std::ostringstream out;
+    code(in, out);
+    return ToBytes(out.str());
+}
+
+std::vector<std::uint8_t> CodecStreams::BytesToBytes(std::span<const std::uint8_t> data,
+                                                     const StreamCoder& code) {
+    std::istringstream in(FromBytes(data));
+    std::ostringstream out;
+    code(in, out);
+    return ToBytes(out.str());
+}
+
+void CodecStreams::BytesToFile(const char* codec, std::span<const std::uint8_t> data,
+                               const std::string& outpath, const StreamCoder& code) {
+    std::istringstream in(FromBytes(data));
+    std::ofstream out = OpenOut(codec, outpath);
+    code(in, out);
+    CloseOut(codec, out, outpath);
 }

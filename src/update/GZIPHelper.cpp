@@ -60,22 +60,6 @@ void Inflate(std::istream& in, Sink&& sink) {
     }
 }
 
-std::ifstream OpenIn(const std::string& path) {
-    return CodecStreams::OpenIn(kCodec, path);
-}
-
-std::ofstream OpenOut(const std::string& path) {
-    return CodecStreams::OpenOut(kCodec, path);
-}
-
-void CloseOut(std::ofstream& out, const std::string& path) {
-    CodecStreams::CloseOut(kCodec, out, path);
-}
-
-std::vector<std::uint8_t> ToBytes(const std::string& text) {
-    return CodecStreams::ToBytes(text);
-}
-
 }  // namespace
 
 void GZIPHelper::Compress(std::istream& inputFS, std::ostream& outputFS) {
@@ -109,35 +93,32 @@ void GZIPHelper::DeCompress(std::istream& inputFS, std::ostream& outputFS) {
     outputFS.flush();
 }
 
+namespace {
+
+// The stream forms, for the file and byte forms below.
+const CodecStreams::StreamCoder kCompress = [](std::istream& in, std::ostream& out) {
+    GZIPHelper::Compress(in, out);
+};
+const CodecStreams::StreamCoder kDeCompress = [](std::istream& in, std::ostream& out) {
+    GZIPHelper::DeCompress(in, out);
+};
+
+}  // namespace
+
 std::int64_t GZIPHelper::Compress(const std::string& inpath, const std::string& outpath) {
-    std::ifstream in = OpenIn(inpath);
-    std::ofstream out = OpenOut(outpath);
-    Compress(in, out);
-    CloseOut(out, outpath);
-    in.clear();
-    in.seekg(0, std::ios::end);
-    return static_cast<std::int64_t>(in.tellg());
+    return CodecStreams::FileToFile(kCodec, inpath, outpath, kCompress);
 }
 
 void GZIPHelper::DeCompress(const std::string& inpath, const std::string& outpath) {
-    std::ifstream in = OpenIn(inpath);
-    std::ofstream out = OpenOut(outpath);
-    DeCompress(in, out);
-    CloseOut(out, outpath);
+    CodecStreams::FileToFile(kCodec, inpath, outpath, kDeCompress);
 }
 
 std::vector<std::uint8_t> GZIPHelper::Compress(std::span<const std::uint8_t> inData) {
-    std::istringstream in(std::string(reinterpret_cast<const char*>(inData.data()), inData.size()));
-    std::ostringstream out;
-    Compress(in, out);
-    return ToBytes(out.str());
+    return CodecStreams::BytesToBytes(inData, kCompress);
 }
 
 std::vector<std::uint8_t> GZIPHelper::Compress(const std::string& inpath) {
-    std::ifstream in = OpenIn(inpath);
-    std::ostringstream out;
-    Compress(in, out);
-    return ToBytes(out.str());
+    return CodecStreams::FileToBytes(kCodec, inpath, kCompress);
 }
 
 std::vector<std::uint8_t> GZIPHelper::DeCompress(std::span<const std::uint8_t> inData,
@@ -158,8 +139,5 @@ std::vector<std::uint8_t> GZIPHelper::DeCompress(std::span<const std::uint8_t> i
 }
 
 void GZIPHelper::DeCompress(std::span<const std::uint8_t> inData, const std::string& outpath) {
-    std::istringstream in(std::string(reinterpret_cast<const char*>(inData.data()), inData.size()));
-    std::ofstream out = OpenOut(outpath);
-    DeCompress(in, out);
-    CloseOut(out, outpath);
+    CodecStreams::BytesToFile(kCodec, inData, outpath, kDeCompress);
 }

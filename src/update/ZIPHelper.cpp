@@ -197,10 +197,6 @@ void CloseOut(std::ofstream& out, const std::string& path) {
     CodecStreams::CloseOut(kCodec, out, path);
 }
 
-std::vector<std::uint8_t> ToBytes(const std::string& text) {
-    return CodecStreams::ToBytes(text);
-}
-
 std::string FromBytes(std::span<const std::uint8_t> bytes) {
     return CodecStreams::FromBytes(bytes);
 }
@@ -265,35 +261,32 @@ void ZIPHelper::DeCompress(std::istream& inputFS, std::ostream& outputFS) {
     outputFS.flush();
 }
 
+namespace {
+
+// The stream forms, for the file and byte forms below.
+const CodecStreams::StreamCoder kCompress = [](std::istream& in, std::ostream& out) {
+    ZIPHelper::Compress(in, out);
+};
+const CodecStreams::StreamCoder kDeCompress = [](std::istream& in, std::ostream& out) {
+    ZIPHelper::DeCompress(in, out);
+};
+
+}  // namespace
+
 std::int64_t ZIPHelper::Compress(const std::string& inpath, const std::string& outpath) {
-    std::ifstream in = OpenIn(inpath);
-    std::ofstream out = OpenOut(outpath);
-    Compress(in, out);
-    CloseOut(out, outpath);
-    in.clear();
-    in.seekg(0, std::ios::end);
-    return static_cast<std::int64_t>(in.tellg());
+    return CodecStreams::FileToFile(kCodec, inpath, outpath, kCompress);
 }
 
 void ZIPHelper::DeCompress(const std::string& inpath, const std::string& outpath) {
-    std::ifstream in = OpenIn(inpath);
-    std::ofstream out = OpenOut(outpath);
-    DeCompress(in, out);
-    CloseOut(out, outpath);
+    CodecStreams::FileToFile(kCodec, inpath, outpath, kDeCompress);
 }
 
 std::vector<std::uint8_t> ZIPHelper::Compress(std::span<const std::uint8_t> inData) {
-    std::istringstream in(FromBytes(inData));
-    std::ostringstream out;
-    Compress(in, out);
-    return ToBytes(out.str());
+    return CodecStreams::BytesToBytes(inData, kCompress);
 }
 
 std::vector<std::uint8_t> ZIPHelper::Compress(const std::string& inpath) {
-    std::ifstream in = OpenIn(inpath);
-    std::ostringstream out;
-    Compress(in, out);
-    return ToBytes(out.str());
+    return CodecStreams::FileToBytes(kCodec, inpath, kCompress);
 }
 
 std::vector<std::uint8_t> ZIPHelper::DeCompress(std::span<const std::uint8_t> inData,
@@ -317,10 +310,7 @@ std::vector<std::uint8_t> ZIPHelper::DeCompress(std::span<const std::uint8_t> in
 }
 
 void ZIPHelper::DeCompress(std::span<const std::uint8_t> inData, const std::string& outpath) {
-    std::istringstream in(FromBytes(inData));
-    std::ofstream out = OpenOut(outpath);
-    DeCompress(in, out);
-    CloseOut(out, outpath);
+    CodecStreams::BytesToFile(kCodec, inData, outpath, kDeCompress);
 }
 
 void ZIPHelper::ZipCompress(const std::string& dir, const std::string& toFileName,
