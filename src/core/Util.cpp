@@ -30,7 +30,7 @@
 #include "luabridge/LuaClientTovi.h"
 #include "platform/SDKHelper.h"
 #include "platform/SDKParent.h"
-#include "update/AcceptAllCertificatesSignedWithASpecificPublicKey.h"
+#include "update/StandardCertificateHandler.h"
 #include "update/VersionMgr.h"
 
 namespace fs = std::filesystem;

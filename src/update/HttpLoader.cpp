@@ -10,7 +10,7 @@
 #include "engine/Routine.h"
 #include "engine/RoutineWaits.h"
 #include "engine/bundle/TextureCodec.h"
-#include "update/AcceptAllCertificatesSignedWithASpecificPublicKey.h"
+#include "update/StandardCertificateHandler.h"
 #include "update/PictureEncoder.h"
 
 using kiln::engine::Component;

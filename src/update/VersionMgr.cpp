@@ -30,7 +30,7 @@
 #include "engine/web/WebRequest.h"
 #include "platform/SDKHelper.h"
 #include "platform/SDKParent.h"
-#include "update/AcceptAllCertificatesSignedWithASpecificPublicKey.h"
+#include "update/StandardCertificateHandler.h"
 #include "update/LZ4Helper.h"
 #include "update/LZMAHelper.h"
 #include "update/PackFolder.h"
