@@ -17,6 +17,7 @@
 #include "luavm/engine/EngineBindings.h"
 #include "support/CapturedLog.h"
 #include "support/TempDir.h"
+#include "support/WiredShell.h"
 
 using namespace kiln::engine;
 using kiln::test::TempDir;
@@ -27,28 +28,11 @@ namespace {
 class CoreLuaTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Log::SetConsoleSink(false);
-        m_level = Logger::level.load();
-        PlatformDataAll::Reset();
-        player =
-            std::make_unique<Player>(PlayerOptions{package.Path().string(), data.Path().string()});
-        Core::CoreServices::InstallEngineServices();
-        Core::CoreServices::RegisterShellComponents();
         Core::CoreLua::RegisterCoreLua(registry);
         lua = std::make_unique<kiln::lua::LuaState>();
         lua->Bind(registry);
     }
-    void TearDown() override {
-        lua.reset();
-        player->Shutdown();
-        player.reset();
-        Core::CoreServices::UninstallEngineServices();
-        GameConfig::ResetSecrets();
-        Log::SetEnabled(true);
-        Logger::level = m_level;
-        AssetConst::Reset(Core::AppPaths::Get());
-        PlatformDataAll::Reset();
-    }
+    void TearDown() override { lua.reset(); }
     void Run(const std::string& code) {
         try {
             lua->DoString(code);
@@ -66,12 +50,12 @@ protected:
         return {};
     }
 
-    TempDir package{"kiln-lua-pkg-"};
-    TempDir data{"kiln-lua-data-"};
-    std::unique_ptr<Player> player;
+    kiln::test::WiredShell shell{"kiln-lua-"};
+    TempDir& package = shell.package;
+    TempDir& data = shell.data;
+    std::unique_ptr<Player>& player = shell.player;
     kiln::lua::Registry registry;
     std::unique_ptr<kiln::lua::LuaState> lua;
-    Logger::LogLevel m_level{};
 };
 
 TEST_F(CoreLuaTest, LoggerLevelAndCalls) {

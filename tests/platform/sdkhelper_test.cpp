@@ -19,6 +19,7 @@
 #include "platform/SDKParent.h"
 #include "support/LogCatcher.h"
 #include "support/TempDir.h"
+#include "support/WiredShell.h"
 
 using namespace kiln::engine;
 using kiln::test::LogCatcher;
@@ -37,34 +38,16 @@ public:
 class SdkHelperTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Log::SetConsoleSink(false);
-        m_level = Logger::level.load();
-        PlatformDataAll::Reset();
-        player =
-            std::make_unique<Player>(PlayerOptions{package.Path().string(), data.Path().string()});
-        Core::CoreServices::InstallEngineServices();
-        Core::CoreServices::RegisterShellComponents();
         config =
             static_cast<GameConfig*>(SceneObject::Create("Config")->AddComponent("GameConfig"));
         core = SceneObject::Create("Engine");
     }
-    void TearDown() override {
-        player->Shutdown();
-        player.reset();
-        Core::CoreServices::UninstallEngineServices();
-        Log::SetEnabled(true);
-        Logger::level = m_level;
-        AssetConst::Reset(Core::AppPaths::Get());
-        PlatformDataAll::Reset();
-    }
     SDKHelper* AddHelper() { return core->AddComponent<SDKHelper>(); }
 
-    TempDir package{"kiln-sdk-pkg-"};
-    TempDir data{"kiln-sdk-data-"};
-    std::unique_ptr<Player> player;
+    kiln::test::WiredShell shell{"kiln-sdk-"};
+    std::unique_ptr<Player>& player = shell.player;
     GameConfig* config = nullptr;
     SceneObject* core = nullptr;
-    Logger::LogLevel m_level{};
 };
 
 TEST_F(SdkHelperTest, CreationAddsTheDefaultBridgeWithItsDefaults) {

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "assets/AssetConst.h"
+#include "core/AppPaths.h"
+#include "core/CoreServices.h"
+#include "core/GameConfig.h"
+#include "core/Logger.h"
+#include "core/PlatformDataAll.h"
+#include "engine/Log.h"
+#include "engine/Player.h"
+#include "support/TempDir.h"
+
+namespace kiln::test {
+
+// A running player over fresh package and data folders, with the core services wired to the
+// engine and the shell's components registered; everything global it touched is put back when
+// it goes away (log switches and level, secrets, the platform table, the asset constants).
+class WiredShell {
+public:
+    explicit WiredShell(const std::string& prefix)
+        : package(prefix + "pkg-"), data(prefix + "data-") {
+        kiln::engine::Log::SetConsoleSink(false);
+        m_level = Logger::level.load();
+        PlatformDataAll::Reset();
+        player = std::make_unique<kiln::engine::Player>(
+            kiln::engine::PlayerOptions{package.Path().string(), data.Path().string()});
+        Core::CoreServices::InstallEngineServices();
+        Core::CoreServices::RegisterShellComponents();
+    }
+    ~WiredShell() {
+        player->Shutdown();
+        player.reset();
+        Core::CoreServices::UninstallEngineServices();
+        GameConfig::ResetSecrets();
+        kiln::engine::Log::SetEnabled(true);
+        Logger::level = m_level;
+        AssetConst::Reset(Core::AppPaths::Get());
+        PlatformDataAll::Reset();
+    }
+    WiredShell(const WiredShell&) = delete;
+    WiredShell& operator=(const WiredShell&) = delete;
+
+    TempDir package;
+    TempDir data;
+    std::unique_ptr<kiln::engine::Player> player;
+
+private:
+    Logger::LogLevel m_level{};
+};
+
+}  // namespace kiln::test
