@@ -9,21 +9,24 @@ using Steady = std::chrono::steady_clock;
 constexpr std::int64_t kSteadyFrequency = Steady::period::den / Steady::period::num;
 }  // namespace
 
-ResourceClock::Source ResourceClock::s_source;
-std::int64_t ResourceClock::s_frequency = kSteadyFrequency;
+ResourceClock::State& ResourceClock::Get() {
+    // Constructed on first use, so other statics may read the clock while they initialise.
+    static State state{nullptr, kSteadyFrequency};
+    return state;
+}
 
 std::int64_t ResourceClock::Now() {
-    if (s_source) return s_source();
+    if (Get().source) return Get().source();
     return static_cast<std::int64_t>(Steady::now().time_since_epoch().count());
 }
 
 std::int64_t ResourceClock::Frequency() {
-    return s_frequency;
+    return Get().frequency;
 }
 
 std::int64_t ResourceClock::ToMilliseconds(std::int64_t ticks) {
     // Split the product so that large tick counts do not overflow.
-    const std::int64_t f = s_frequency;
+    const std::int64_t f = Get().frequency;
     return ticks / f * 1000 + ticks % f * 1000 / f;
 }
 
@@ -32,13 +35,13 @@ void ResourceClock::SetSource(Source ticks, std::int64_t ticksPerSecond) {
         Reset();
         return;
     }
-    s_source = std::move(ticks);
-    s_frequency = ticksPerSecond;
+    Get().source = std::move(ticks);
+    Get().frequency = ticksPerSecond;
 }
 
 void ResourceClock::Reset() {
-    s_source = nullptr;
-    s_frequency = kSteadyFrequency;
+    Get().source = nullptr;
+    Get().frequency = kSteadyFrequency;
 }
 
 }  // namespace GameResource

@@ -24,8 +24,11 @@ public:
     static void Reset();
 
 private:
-    static Source s_source;
-    static std::int64_t s_frequency;
+    struct State {
+        Source source;
+        std::int64_t frequency;
+    };
+    static State& Get();
 };
 
 }  // namespace GameResource
