@@ -66,6 +66,19 @@ public:
         GameResource::ResourceMainfest::AddAsset(h, name, id);
         return h;
     }
+    // A built-in text resource "<package>/resources/<path>.txt".
+    void WriteResourceText(const std::string& path, const std::string& text) const {
+        dir.Write("pkg/resources/" + path + ".txt", text);
+    }
+    // Frames until `done` holds; false after the cap.
+    template <class F>
+    bool FramesUntil(F&& done, int cap = 50) {
+        for (int i = 0; i < cap; ++i) {
+            if (done()) return true;
+            Frame();
+        }
+        return done();
+    }
     static GameResource::AssetBundleManager& Bundles() {
         return *GameResource::AssetBundleManager::Instance();
     }
