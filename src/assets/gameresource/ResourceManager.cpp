@@ -4,7 +4,10 @@
 #include "assets/gameresource/ResourceDataManager.h"
 #include "assets/gameresource/ResourceHash.h"
 #include "assets/gameresource/ResourceMainfest.h"
+#include "assets/gameresource/ResourcePoolManager.h"
 #include "engine/Application.h"
+#include "engine/Instantiator.h"
+#include "engine/ObjectTemplate.h"
 #include "engine/Resources.h"
 
 namespace GameResource {
@@ -92,6 +95,63 @@ void ResourceManager::Unload(Asset* asset) {
         return;
     }
     if (asset && !asset->IsTemplate()) kiln::engine::Resources::UnloadAsset(asset);
+}
+
+kiln::engine::SceneObject* ResourceManager::Spawn(std::string_view path) {
+    if (Playing()) return Spawn(PathToHash(path));
+    auto* tmpl = TryLoad<kiln::engine::ObjectTemplate>(path);
+    return tmpl ? kiln::engine::Instantiator::Instantiate(tmpl, nullptr) : nullptr;
+}
+
+kiln::engine::SceneObject* ResourceManager::Spawn(std::uint64_t pathHash) {
+    if (Playing()) return ResourcePoolManager::Instance()->Spawn(pathHash);
+    const std::string* path = HashToPath(pathHash);
+    return path ? Spawn(std::string_view(*path)) : nullptr;
+}
+
+std::shared_ptr<ResourceSpawnHandle> ResourceManager::SpawnAsync(std::string_view path,
+                                                                 std::int32_t priority) {
+    if (Playing()) return SpawnAsync(PathToHash(path), priority);
+    auto handle = std::make_shared<ResourceSpawnHandle>();
+    handle->isDone = true;
+    handle->progress = 1.0f;
+    handle->SetInstance(Spawn(path));
+    return handle;
+}
+
+std::shared_ptr<ResourceSpawnHandle> ResourceManager::SpawnAsync(std::uint64_t pathHash,
+                                                                 std::int32_t priority) {
+    if (Playing()) return ResourcePoolManager::Instance()->SpawnAsync(pathHash, priority);
+    const std::string* path = HashToPath(pathHash);
+    return SpawnAsync(path ? std::string_view(*path) : std::string_view(), priority);
+}
+
+void ResourceManager::Despawn(kiln::engine::SceneObject* instance, DespawnType despawnType) {
+    if (Playing()) {
+        ResourcePoolManager::Instance()->Despawn(instance, despawnType);
+        return;
+    }
+    if (instance && !instance->IsDestroyed()) kiln::engine::Object::DestroyImmediate(instance);
+}
+
+namespace {
+void Sweep(bool allPools) {
+    if (!Playing()) return;
+    ResourcePoolManager* pools = ResourcePoolManager::Instance();
+    allPools ? pools->ClearPool() : pools->UnloadUnusedPool();
+    ResourceDataManager* records = ResourceDataManager::Instance();
+    records->UnloadUnusedAssets();
+    AssetBundleManager::Instance()->UnloadUnusedAssets(records->GetResourcePathList());
+    kiln::engine::Resources::UnloadUnusedAssets();
+}
+}  // namespace
+
+void ResourceManager::UnloadUnusedAssets() {
+    Sweep(false);
+}
+
+void ResourceManager::ClearAssets() {
+    Sweep(true);
 }
 
 }  // namespace GameResource

@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "assets/gameresource/ResourceLoadHandle.h"
+#include "assets/gameresource/ResourceSpawnHandle.h"
+#include "assets/gameresource/ResourceTypes.h"
 #include "engine/Asset.h"
 #include "engine/AssetBundle.h"
 
@@ -43,6 +45,25 @@ public:
     // Gives a reference back (play mode); outside play mode unloads the asset through the engine
     // unless it is a template.
     static void Unload(kiln::engine::Asset* asset);
+
+    // --- spawning --------------------------------------------------------------------------
+    // An instance of the template at the path (pooled in play mode), or null.
+    static kiln::engine::SceneObject* Spawn(std::string_view path);
+    static kiln::engine::SceneObject* Spawn(std::uint64_t pathHash);
+    static std::shared_ptr<ResourceSpawnHandle> SpawnAsync(std::string_view path,
+                                                           std::int32_t priority = 0);
+    static std::shared_ptr<ResourceSpawnHandle> SpawnAsync(std::uint64_t pathHash,
+                                                           std::int32_t priority = 0);
+    // Parks or destroys an instance (outside play mode: destroys it at once).
+    static void Despawn(kiln::engine::SceneObject* instance,
+                        DespawnType despawnType = DespawnType::Inactive);
+
+    // --- clean-up sweeps (play mode only) ----------------------------------------------------
+    // Pools with no instance out, then unreferenced asset records, then the bundles that no
+    // remaining record needs, then the engine's unreferenced assets.
+    static void UnloadUnusedAssets();
+    // The same, clearing every pool first.
+    static void ClearAssets();
 
     template <class T>
     static T* TryLoad(std::string_view path) {

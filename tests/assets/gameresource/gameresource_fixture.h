@@ -79,6 +79,18 @@ public:
         }
         return done();
     }
+    // A bundle the manifest knows with a template for `path` built from `object`.
+    std::uint64_t AddTemplateBundle(std::int32_t id, const std::string& path,
+                                    const nlohmann::json& object) const {
+        const std::string name = path.substr(path.rfind('/') + 1);
+        kiln::test::BundleBuilder b("gr/bundle" + std::to_string(id));
+        b.Template(name, object);
+        WriteBundle(id, true, b);
+        GameResource::ResourceMainfest::AddBundleState({id, true, false, true});
+        const std::uint64_t h = GameResource::ResourceMainfest::GetPathHash(path);
+        GameResource::ResourceMainfest::AddAsset(h, name, id);
+        return h;
+    }
     static GameResource::AssetBundleManager& Bundles() {
         return *GameResource::AssetBundleManager::Instance();
     }
