@@ -148,6 +148,16 @@ TEST_F(LoadTest, BundleThatFailsToLoadGivesItsReferencesBackAndFallsBackToTheBui
     EXPECT_EQ(RefsOf(6), 0u);
 }
 
+TEST_F(LoadTest, SyncLoadWhoseBundleFailsGivesItsReferencesBackToo) {
+    const std::uint64_t h = ResourceManager::PathToHash("ui/lost");
+    ResourceMainfest::AddAsset(h, "lost", 6);
+    ResourceMainfest::AddBundleState({6, true, false, true});
+    WriteResourceText("ui/lost", "built in");
+    EXPECT_EQ(TextOf(ResourceManager::Load<TextAsset>(h)), "built in");
+    EXPECT_EQ(RefsOf(6), 0u);
+    EXPECT_EQ(Bundles().UnloadQueue().front(), 6);
+}
+
 TEST_F(LoadTest, LoadsWaitWhileTheFrameBudgetIsSpentAndResumeAfter) {
     // A callback registered before the records' loader spends the budget in every pass.
     struct Burner {
