@@ -64,6 +64,21 @@ TEST_F(LoadTest, SyncLoadFromABundleGivesTheBundleReferencesBack) {
     EXPECT_EQ(Bundles().UnloadQueue().front(), 3);
 }
 
+TEST_F(LoadTest, FacadeBundleCallsHoldAndGiveBackReferences) {
+    AddTextBundle(3, "ui/bag", "bag text");
+    EXPECT_TRUE(ResourceManager::IsBundleExist("UI\\Bag"));
+    EXPECT_FALSE(ResourceManager::IsBundleExist("ui/none"));
+    EXPECT_EQ(ResourceManager::LoadAssetBundle(""), nullptr);
+    kiln::engine::AssetBundle* b = ResourceManager::LoadAssetBundle("ui/bag");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(RefsOf(3), 1u);
+    ResourceManager::UnloadAssetBundle("ui/bag");
+    EXPECT_EQ(RefsOf(3), 0u);
+    ResourceManager::LoadAssetBundle("ui/bag");
+    ResourceManager::ReloadAssetBundle();
+    EXPECT_EQ(Bundles().Find(3), nullptr);
+}
+
 TEST_F(LoadTest, TypeMismatchGivesNullAndKeepsNoExtraReference) {
     WriteResourceText("cfg/hello", "hi");
     ASSERT_NE(ResourceManager::Load<TextAsset>("cfg/hello"), nullptr);
