@@ -11,6 +11,7 @@ void CoreLua::RegisterCoreLua(kiln::lua::Registry& registry) {
     RegisterResConfigLua(registry);
     RegisterGameConfigLua(registry);
     RegisterSDKHelperLua(registry);
+    RegisterOTManagerLua(registry);
 }
 
 }  // namespace Core
