@@ -12,6 +12,7 @@ void CoreLua::RegisterCoreLua(kiln::lua::Registry& registry) {
     RegisterGameConfigLua(registry);
     RegisterSDKHelperLua(registry);
     RegisterOTManagerLua(registry);
+    RegisterGameUtilityLua(registry);
 }
 
 }  // namespace Core

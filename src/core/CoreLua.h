@@ -25,6 +25,7 @@ public:
     static void RegisterSDKHelperLua(kiln::lua::Registry& registry);
     // Text table, small shared utilities and utility classes.
     static void RegisterOTManagerLua(kiln::lua::Registry& registry);
+    static void RegisterGameUtilityLua(kiln::lua::Registry& registry);
 
     // Wraps a hand-written Lua function: a C++ exception from `Body` becomes a Lua error raised
     // after every C++ object of the body is gone.

@@ -54,24 +54,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "URL=http://example.invalid/x\nOTHER=y",
                   {{"URL", "http:"}, {"OTHER", "y"}}},
         // A word followed by '=' inside a value starts a new entry; other '=' stay.
-        ParseCase{"WordAndEqualsInsideAValue",
-                  "EXPR=a = b c=d",
-                  {{"EXPR", "a = b "}, {"c", "d"}}},
-        ParseCase{"TextBeforeTheFirstKeyIsIgnored",
-                  "junk text\n= also junk\nK=v",
-                  {{"K", "v"}}},
+        ParseCase{"WordAndEqualsInsideAValue", "EXPR=a = b c=d", {{"EXPR", "a = b "}, {"c", "d"}}},
+        ParseCase{"TextBeforeTheFirstKeyIsIgnored", "junk text\n= also junk\nK=v", {{"K", "v"}}},
         // Text after a comment belongs to a new piece: a value does not continue across it.
-        ParseCase{"ValueDoesNotContinueOverAComment",
-                  "A=foo // c\nbar\nB=x",
-                  {{"A", "foo"}, {"B", "x"}}},
-        ParseCase{"UnicodeWordKeys",
-                  "名字=张三\nприветствие=здравствуйте\nनमस्ते=hi\nKEY_2=two",
-                  {{"名字", "张三"},
-                   {"приветствие", "здравствуйте"},
-                   {"नमस्ते", "hi"},
-                   {"KEY_2", "two"}}},
-        ParseCase{"OnlyComments", "// one\n//two\n   // three", {}},
-        ParseCase{"Empty", "", {}},
+        ParseCase{
+            "ValueDoesNotContinueOverAComment", "A=foo // c\nbar\nB=x", {{"A", "foo"}, {"B", "x"}}},
+        ParseCase{
+            "UnicodeWordKeys",
+            "名字=张三\nприветствие=здравствуйте\nनमस्ते=hi\nKEY_2=two",
+            {{"名字", "张三"}, {"приветствие", "здравствуйте"}, {"नमस्ते", "hi"}, {"KEY_2", "two"}}},
+        ParseCase{"OnlyComments", "// one\n//two\n   // three", {}}, ParseCase{"Empty", "", {}},
         ParseCase{"EmptyValue", "A=\nB=b", {{"A", ""}, {"B", "b"}}},
         ParseCase{"IllFormedBytesAreNoWordCharacters",
                   "A=\xff\xfe x\n\xc3=no\nB=\xe4\xb8",
@@ -81,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(OTManagerTest, PlaceholdersTakeOneDigitEach) {
     ot.AddOT("P=#1 has #2\nDIGITS=#12 and #9#1\nNONE=#0 #x #");
     EXPECT_EQ(ot.GetOT("P", {"a", "b"}), "a has b");
-    EXPECT_EQ(ot.GetOT("P", {}), "#1 has #2");  // no arguments: the stored text
+    EXPECT_EQ(ot.GetOT("P", {}), "#1 has #2");           // no arguments: the stored text
     EXPECT_EQ(ot.GetOT("DIGITS", {"a"}), "a2 and #9a");  // #9 has no argument and stays
     EXPECT_EQ(ot.GetOT("NONE", {"a"}), "#0 #x #");
     EXPECT_EQ(ot.GetOT("MISSING", {"a"}), "");
@@ -108,8 +100,8 @@ TEST_F(OTManagerTest, ParsingReplacesAndAddingKeepsWithAnError) {
     EXPECT_EQ(ot.Count(), 0u);
 }
 
-// The default table "CONFIG"/"OT" (the logical path "config/ot") comes through the resource facade, which gives its reference
-// back; a missing asset leaves the table as it was.
+// The default table "CONFIG"/"OT" (the logical path "config/ot") comes through the resource facade,
+// which gives its reference back; a missing asset leaves the table as it was.
 class OTLoadTest : public assettest::AssetsTest {
 protected:
     void TearDown() override {
@@ -175,7 +167,8 @@ TEST_F(OTLuaTest, EveryMemberAndForm) {
         {"T:LoadOT('CONFIG', 'OT'); T:LoadDefaultOT()", ""},
         {"T:Clear(); assert(not T:ContainsOT('GREET'))", ""},
         {"OT.New()", "Error: Please use instance to get OTManager."},
-        {"OT.instance = nil", "attempt to assign read-only variable Core.Manager.OTManager.instance"},
+        {"OT.instance = nil",
+         "attempt to assign read-only variable Core.Manager.OTManager.instance"},
         {"T:GetOT(1, {}, 3, {})", "invalid arguments to method: Core.Manager.OTManager.GetOT"},
     };
     for (const Case& c : cases) {
