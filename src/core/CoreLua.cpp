@@ -13,6 +13,9 @@ void CoreLua::RegisterCoreLua(kiln::lua::Registry& registry) {
     RegisterSDKHelperLua(registry);
     RegisterOTManagerLua(registry);
     RegisterGameUtilityLua(registry);
+    RegisterEncryptUtilLua(registry);
+    RegisterMathUtilLua(registry);
+    RegisterOSUtilLua(registry);
 }
 
 }  // namespace Core

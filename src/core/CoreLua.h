@@ -26,6 +26,9 @@ public:
     // Text table, small shared utilities and utility classes.
     static void RegisterOTManagerLua(kiln::lua::Registry& registry);
     static void RegisterGameUtilityLua(kiln::lua::Registry& registry);
+    static void RegisterEncryptUtilLua(kiln::lua::Registry& registry);
+    static void RegisterMathUtilLua(kiln::lua::Registry& registry);
+    static void RegisterOSUtilLua(kiln::lua::Registry& registry);
 
     // Wraps a hand-written Lua function: a C++ exception from `Body` becomes a Lua error raised
     // after every C++ object of the body is gone.

@@ -1,7 +1,8 @@
 #pragma once
 
-// A running player with no scene content and a VM holding the engine's classes and the core's
-// Lua tables, for tests that drive scene objects from a script.
+// A running player wired as the shell wires it (support/WiredShell.h), with no scene content,
+// and a VM holding the engine's classes and the core's Lua tables, for tests that drive scene
+// objects from a script.
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,15 @@
 #include "engine/Player.h"
 #include "luavm/Lua.h"
 #include "luavm/engine/EngineBindings.h"
+#include "support/WiredShell.h"
 
 namespace scenelua {
 
 class SceneLuaTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        player = std::make_unique<kiln::engine::Player>();
+        shell = std::make_unique<kiln::test::WiredShell>("kiln-scenelua-");
+        player = shell->player.get();
         kiln::lua::EngineBindings::Register(registry);
         Core::CoreLua::RegisterCoreLua(registry);
         lua = std::make_unique<kiln::lua::LuaState>();
@@ -28,7 +31,7 @@ protected:
     }
     void TearDown() override {
         lua.reset();
-        player.reset();
+        shell.reset();
     }
     // Runs a chunk; the Lua error text, or "" when it ran.
     std::string Run(const std::string& code) {
@@ -57,7 +60,8 @@ protected:
         for (int i = 0; i < n; ++i) player->Step(0.1f);
     }
 
-    std::unique_ptr<kiln::engine::Player> player;
+    std::unique_ptr<kiln::test::WiredShell> shell;
+    kiln::engine::Player* player = nullptr;
     kiln::lua::Registry registry;
     std::unique_ptr<kiln::lua::LuaState> lua;
 };
