@@ -6,6 +6,7 @@ void CoreLua::RegisterCoreLua(kiln::lua::Registry& registry) {
     RegisterLoggerLua(registry);
     RegisterFileToolLua(registry);
     RegisterUtilLua(registry);
+    RegisterUtilSceneObjectsLua(registry);
     RegisterPlatformDataLua(registry);
     RegisterAssetConstLua(registry);
     RegisterResConfigLua(registry);

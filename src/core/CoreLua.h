@@ -18,6 +18,8 @@ public:
     static void RegisterLoggerLua(kiln::lua::Registry& registry);
     static void RegisterFileToolLua(kiln::lua::Registry& registry);
     static void RegisterUtilLua(kiln::lua::Registry& registry);
+    // Util's scene-object half (UtilSceneObjects.lua.cpp).
+    static void RegisterUtilSceneObjectsLua(kiln::lua::Registry& registry);
     static void RegisterPlatformDataLua(kiln::lua::Registry& registry);
     static void RegisterAssetConstLua(kiln::lua::Registry& registry);
     static void RegisterResConfigLua(kiln::lua::Registry& registry);

@@ -135,6 +135,8 @@ protected:
     }
     void TearDown() override {
         lua.reset();
+        // LoadOT without a bundle marks the path missing in the bundle loader.
+        Core::AssetMgr::instance()->Clear();
         OTManagerTest::TearDown();
     }
     std::string Run(const std::string& code) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/CoreLua.h"
+#include "engine/BuiltinComponents.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
 #include "luavm/Lua.h"
@@ -23,6 +24,7 @@ protected:
     void SetUp() override {
         shell = std::make_unique<kiln::test::WiredShell>("kiln-scenelua-");
         player = shell->player.get();
+        kiln::engine::RegisterBuiltinComponents();  // as the shell's start-up does
         kiln::lua::EngineBindings::Register(registry);
         Core::CoreLua::RegisterCoreLua(registry);
         lua = std::make_unique<kiln::lua::LuaState>();
