@@ -327,6 +327,7 @@ protected:
     void SetUp() override {
         AssetsTest::SetUp();
         kiln::engine::RegisterBuiltinComponents();
+        kiln::engine::RegisterRenderComponents();
         BundleBuilder shaders("shader/shader");
         shaders.Writer().AddShader("KilnBase");
         shaders.Writer().AddShader("KilnOutline");

@@ -13,6 +13,7 @@
 #include "engine/BuiltinComponents.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
+#include "engine/render/Renderer.h"
 #include "luavm/Lua.h"
 #include "luavm/engine/EngineBindings.h"
 #include "support/WiredShell.h"
@@ -25,6 +26,7 @@ protected:
         shell = std::make_unique<kiln::test::WiredShell>("kiln-scenelua-");
         player = shell->player.get();
         kiln::engine::RegisterBuiltinComponents();  // as the shell's start-up does
+        kiln::engine::RegisterRenderComponents();
         kiln::lua::EngineBindings::Register(registry);
         Core::CoreLua::RegisterCoreLua(registry);
         lua = std::make_unique<kiln::lua::LuaState>();

@@ -60,7 +60,8 @@ public:
     SkinnedMeshRenderer() = default;
 };
 
-/// Registers "MeshRenderer" and "SkinnedMeshRenderer" in the component registry.
+/// Registers "MeshRenderer" and "SkinnedMeshRenderer" in the component registry; programs call
+/// it at start-up beside RegisterBuiltinComponents (calling it again is harmless).
 void RegisterRenderComponents();
 
 }  // namespace kiln::engine
