@@ -219,6 +219,12 @@ public:
                                    const std::string& classname);
     static void Vibrate() {}
 
+    // Adds to the object's UI event listener (added when it has none) a click handler that
+    // calls `luafuc` with no arguments; handlers accumulate and run in the order added. A value
+    // that is no function is accepted here, and the click it handles fails with a type error
+    // (logged; the other handlers run).
+    static void AddClick(SceneObject* go, kiln::lua::LuaFunction luafuc);
+
     // The template `name` of the bundle, or null.
     static kiln::engine::ObjectTemplate* LoadAsset(kiln::engine::AssetBundle* bundle,
                                                    const std::string& name);

@@ -25,6 +25,8 @@
 #include "engine/render/MaterialPropertyBlock.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureFormat.h"
+#include "luavm/Lua.h"
+#include "uikit/UIEventListener.h"
 
 namespace {
 
@@ -184,6 +186,19 @@ Component* Util::AddComponent(SceneObject* go, const std::string& assembly,
     Component* c = go->AddComponent(std::string_view(name));
     if (!c) throw std::invalid_argument("Util.AddComponent: " + full + " could not be added");
     return c;
+}
+
+// --- click handlers ----------------------------------------------------------------------------
+
+void Util::AddClick(SceneObject* go, kiln::lua::LuaFunction luafuc) {
+    kiln::uikit::UIEventListener* listener =
+        kiln::uikit::UIEventListener::Get(Require(go, "AddClick"));
+    // An empty reference while the VM is open was nil; once the VM closes the call does nothing.
+    const bool given = luafuc.IsAlive();
+    listener->onClick.Add([luafuc = std::move(luafuc), given](SceneObject*) {
+        if (!given) throw std::runtime_error("Util.AddClick: attempt to call a nil value");
+        luafuc.Call();
+    });
 }
 
 // --- loading -----------------------------------------------------------------------------------

@@ -40,6 +40,15 @@ int FindForSubName(lua_State* L) {
     return 1;
 }
 
+// AddClick(go, luafuc): any value is taken as the handler; a click on it fails when it is no
+// function.
+int AddClick(lua_State* L) {
+    if (lua_gettop(L) != 2 || !(lua_isnil(L, 1) || kiln::lua::Stack<eng::SceneObject*>::Is(L, 1)))
+        throw std::invalid_argument("invalid arguments to method: Util.AddClick");
+    Util::AddClick(kiln::lua::Stack<eng::SceneObject*>::Get(L, 1), kiln::lua::LuaFunction(L, 2));
+    return 0;
+}
+
 }  // namespace
 
 void CoreLua::RegisterUtilSceneObjectsLua(kiln::lua::Registry& registry) {
@@ -58,6 +67,7 @@ void CoreLua::RegisterUtilSceneObjectsLua(kiln::lua::Registry& registry) {
         .func("Peer", static_cast<Go (*)(Trs, S)>(&Util::Peer))
         .func("Vibrate", &Util::Vibrate)
         .func("ClearChild", &Util::ClearChild)
+        .func("AddClick", &CoreLua::Guarded<&AddClick>)
         .func("LoadAsset", &Util::LoadAsset)
         .func("AddComponent", &Util::AddComponent)
         .func("LoadPrefab", &Util::LoadPrefab)

@@ -10,7 +10,11 @@
 #include "assets/assetmgr_fixture.h"
 #include "core/UtilSceneObjects.h"
 #include "engine/AssetBundle.h"
+#include "engine/BoxCollider.h"
 #include "engine/BuiltinComponents.h"
+#include "engine/Camera.h"
+#include "engine/Input.h"
+#include "engine/Screen.h"
 #include "engine/Shader.h"
 #include "engine/Texture2D.h"
 #include "engine/render/Renderer.h"
@@ -19,6 +23,11 @@
 #include "support/BundleBuilder.h"
 #include "support/CapturedLog.h"
 #include "support/FixtureBundles.h"
+#include "support/LogCatcher.h"
+#include "uikit/UICamera.h"
+#include "uikit/UIPanel.h"
+#include "uikit/UIRoot.h"
+#include "uikit/UIWidget.h"
 
 using kiln::engine::Asset;
 using kiln::engine::SceneObject;
@@ -207,6 +216,92 @@ TEST_F(UtilSceneTest, LoadingTemplates) {
         {"assert(Util.LoadPrefab('Prefabs/None') == nil)", ""},
     });
     bundle->Unload(true);
+}
+
+// A plain widget to click on.
+class ClickBox : public kiln::uikit::UIWidget {
+public:
+    ClickBox() = default;
+};
+
+// A UI root of active height 720 on a 1280 x 720 screen with its UI camera and a panel, and a
+// 100 x 40 button with a collider at the centre of the screen.
+class UtilClickTest : public scenelua::SceneLuaTest {
+protected:
+    void SetUp() override {
+        SceneLuaTest::SetUp();
+        using namespace kiln::engine;
+        using namespace kiln::uikit;
+        Screen::SetSize(1280, 720);
+        UICamera::ResetState();
+        SceneObject* root = Make("UIRoot", nullptr);
+        root->AddComponent<UIRoot>();
+        SceneObject* cameraObject = Make("Camera", root);
+        Camera* camera = cameraObject->AddComponent<Camera>();
+        camera->SetOrthographic(true);
+        camera->SetOrthographicSize(1);
+        camera->SetNearClipPlane(-10);
+        camera->SetFarClipPlane(10);
+        camera->SetCullingMask(1 << kUILayer);
+        cameraObject->AddComponent<UICamera>();
+        SceneObject* panel = Make("Panel", root);
+        panel->AddComponent<UIPanel>();
+        SceneObject* button = Make("Button", panel);
+        button->AddComponent<ClickBox>()->SetDimensions(100, 40);
+        button->AddComponent<BoxCollider>()->SetSize({100, 40, 0});
+    }
+    void TearDown() override {
+        kiln::uikit::UICamera::ResetState();
+        kiln::engine::Input::Reset();
+        kiln::engine::Screen::Reset();
+        SceneLuaTest::TearDown();
+    }
+    static constexpr int kUILayer = 5;
+    static kiln::engine::SceneObject* Make(const std::string& name,
+                                           kiln::engine::SceneObject* parent) {
+        auto* o = kiln::engine::SceneObject::Create(name);
+        o->SetLayer(kUILayer);
+        if (parent) o->GetTransform()->SetParent(parent->GetTransform(), false);
+        return o;
+    }
+    // A press and a release at a screen pixel, a frame each, as a player's click.
+    void ClickAt(float x, float y) {
+        kiln::engine::Input::InjectMousePosition({x, y});
+        kiln::engine::Input::InjectMouseButton(0, true);
+        player->Step(0.02f);
+        kiln::engine::Input::InjectMouseButton(0, false);
+        player->Step(0.02f);
+    }
+};
+
+TEST_F(UtilClickTest, AnInjectedClickRunsTheHandlersInOrder) {
+    ASSERT_EQ(Run(R"(
+        clicks = {}
+        button = SceneObject.Find("Button")
+        local function first() clicks[#clicks + 1] = "first" end
+        Util.AddClick(button, first)
+        Util.AddClick(button, first)
+        Util.AddClick(button, 42)
+        Util.AddClick(button, nil)
+        Util.AddClick(button, function() clicks[#clicks + 1] = "last" end)
+    )"),
+              "");
+    EXPECT_NE(
+        Run("Util.AddClick(nil, function() end)").find("Util.AddClick: the object is missing"),
+        std::string::npos);
+    EXPECT_NE(Run("Util.AddClick(button)").find("invalid arguments to method: Util.AddClick"),
+              std::string::npos);
+    kiln::test::LogCatcher log;
+    ClickAt(900, 360);  // beside the button: nothing
+    EXPECT_EQ(Run("assert(#clicks == 0)"), "");
+    ClickAt(640, 360);
+    // The same function twice runs twice; the number fails at that click with a type error
+    // after the earlier handlers, and the later one still runs.
+    EXPECT_EQ(
+        Run("assert(table.concat(clicks, ',') == 'first,first,last', table.concat(clicks, ','))"),
+        "");
+    EXPECT_TRUE(log.Has(kiln::engine::LogType::Exception, "attempt to call a number value"));
+    EXPECT_TRUE(log.Has(kiln::engine::LogType::Exception, "attempt to call a nil value"));
 }
 
 // Materials of the shaders "KilnBase" and "KilnOutline", made through the engine's own lookup.
