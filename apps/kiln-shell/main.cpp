@@ -21,6 +21,7 @@
 #include "engine/Player.h"
 #include "engine/SceneObject.h"
 #include "engine/Scenes.h"
+#include "engine/render/Renderer.h"
 
 #include <filesystem>
 
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
 
     Log::SetConsoleSink(true);
     RegisterBuiltinComponents();
+    RegisterRenderComponents();
     HelloComponent::Register();
 
     Player player(PlayerOptions{package->path, dataPath});

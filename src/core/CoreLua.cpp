@@ -6,11 +6,17 @@ void CoreLua::RegisterCoreLua(kiln::lua::Registry& registry) {
     RegisterLoggerLua(registry);
     RegisterFileToolLua(registry);
     RegisterUtilLua(registry);
+    RegisterUtilSceneObjectsLua(registry);
     RegisterPlatformDataLua(registry);
     RegisterAssetConstLua(registry);
     RegisterResConfigLua(registry);
     RegisterGameConfigLua(registry);
     RegisterSDKHelperLua(registry);
+    RegisterOTManagerLua(registry);
+    RegisterGameUtilityLua(registry);
+    RegisterEncryptUtilLua(registry);
+    RegisterMathUtilLua(registry);
+    RegisterOSUtilLua(registry);
 }
 
 }  // namespace Core

@@ -18,11 +18,19 @@ public:
     static void RegisterLoggerLua(kiln::lua::Registry& registry);
     static void RegisterFileToolLua(kiln::lua::Registry& registry);
     static void RegisterUtilLua(kiln::lua::Registry& registry);
+    // Util's scene-object half (UtilSceneObjects.lua.cpp).
+    static void RegisterUtilSceneObjectsLua(kiln::lua::Registry& registry);
     static void RegisterPlatformDataLua(kiln::lua::Registry& registry);
     static void RegisterAssetConstLua(kiln::lua::Registry& registry);
     static void RegisterResConfigLua(kiln::lua::Registry& registry);
     static void RegisterGameConfigLua(kiln::lua::Registry& registry);
     static void RegisterSDKHelperLua(kiln::lua::Registry& registry);
+    // Text table, small shared utilities and utility classes.
+    static void RegisterOTManagerLua(kiln::lua::Registry& registry);
+    static void RegisterGameUtilityLua(kiln::lua::Registry& registry);
+    static void RegisterEncryptUtilLua(kiln::lua::Registry& registry);
+    static void RegisterMathUtilLua(kiln::lua::Registry& registry);
+    static void RegisterOSUtilLua(kiln::lua::Registry& registry);
 
     // Wraps a hand-written Lua function: a C++ exception from `Body` becomes a Lua error raised
     // after every C++ object of the body is gone.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/ITickObject.h"
+#include "core/MyRunTime.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Log.h"
@@ -125,9 +126,12 @@ public:
     void SetPauseCallback(LuaFunction function) { _appPauseCallback = std::move(function); }
     void SetFocusCallback(LuaFunction function) { _AppFocusCallback = std::move(function); }
     // The quit action is stored for the scripts; the shell never runs it.
-    void AddQuitAction(std::function<void()> action) { _quitAction = std::move(action); }
-    void RemoveQuitAction() { _quitAction = nullptr; }
-    bool HasQuitAction() const { return static_cast<bool>(_quitAction); }
+    // The quit action is kept by MyRunTime.
+    void AddQuitAction(std::function<void()> action) {
+        MyRunTime::SetQuitAction(std::move(action));
+    }
+    void RemoveQuitAction() { MyRunTime::ClearQuitAction(); }
+    bool HasQuitAction() const { return MyRunTime::HasQuitAction(); }
     // Does nothing; the PC channel bridge calls it when it initialises.
     void RemoveQuitWait() {}
 
@@ -192,7 +196,6 @@ private:
     LuaFunction _AppQuitCallback;
     LuaFunction _appPauseCallback;
     LuaFunction _AppFocusCallback;
-    std::function<void()> _quitAction;
     std::shared_ptr<HttpLoader> m_httpLoader;
 };
 

@@ -13,7 +13,18 @@
 
 namespace kiln::engine {
 class WebRequest;
-}
+class AssetBundle;
+class Component;
+class MeshRenderer;
+class ObjectTemplate;
+class Renderer;
+class SceneObject;
+class SkinnedMeshRenderer;
+class Texture2D;
+class Transform;
+struct Color;
+struct Vector3;
+}  // namespace kiln::engine
 
 // Static helpers for the scripts and the shell: preferences under the key prefix "MUNE__",
 // Base64 and MD5, number conversions, clocks, paths and the Lua search paths, platform
@@ -171,4 +182,112 @@ public:
     static void ClearCache();
     // Gives the request a new instance of the shell's certificate handler (null: nothing).
     static void AddCertificatesSignedWithASpecificPublicKey(kiln::engine::WebRequest* request);
+
+    // --- scene objects, transforms and materials (UtilSceneObjects.cpp) ---
+    // Operations that say nothing of an absent object throw std::invalid_argument
+    // "Util.<operation>: ... is missing" for one. The typed forms (Add, Get with a path) are
+    // defined in core/UtilSceneObjects.h.
+    using SceneObject = kiln::engine::SceneObject;
+    using Transform = kiln::engine::Transform;
+    using Component = kiln::engine::Component;
+    using Vector3 = kiln::engine::Vector3;
+
+    // The component whose type has the name `type` (a registered class name), or null.
+    static Component* Get(SceneObject* go, const std::string& type);
+    static Component* Get(Transform* trs, const std::string& type);
+    // The descendant at the relative path `subnode` ("a/b"), or null.
+    static SceneObject* Child(SceneObject* go, const std::string& subnode);
+    static SceneObject* Child(Transform* go, const std::string& subnode);
+    // The object at the path `subnode` below the object's parent (which must exist), or null.
+    static SceneObject* Peer(SceneObject* go, const std::string& subnode);
+    static SceneObject* Peer(Transform* go, const std::string& subnode);
+    // Destroys (at the end of the frame) the object of every child, the last child first;
+    // nothing for an absent transform.
+    static void ClearChild(Transform* go);
+    // From the last element to the first, the first whose object name contains `subName`;
+    // null when none does. `cs` null is the absent array.
+    static Component* FindForSubName(const std::vector<Component*>* cs, const std::string& subName);
+    // Every descendant before its parent, then `obj` itself; nothing for an absent object.
+    static void RecursiveSetLayer(SceneObject* obj, int layer);
+    // Component types are found by their registered names: a type registered as "Ns.Sub.Name"
+    // is the full name assembly + "." + classname of module "Ns" (and class "Sub.Name"); a type
+    // registered without a '.' belongs to the shell's module kGlobalComponentModule.
+    static constexpr const char* kGlobalComponentModule = "Kiln";
+    // Adds a new component of the type whose full name is assembly + "." + classname, looked up
+    // in the code module `assembly`; std::invalid_argument when there is no such type.
+    static Component* AddComponent(SceneObject* go, const std::string& assembly,
+                                   const std::string& classname);
+    static void Vibrate() {}
+
+    // Adds to the object's UI event listener (added when it has none) a click handler that
+    // calls `luafuc` with no arguments; handlers accumulate and run in the order added. A value
+    // that is no function is accepted here, and the click it handles fails with a type error
+    // (logged; the other handlers run).
+    static void AddClick(SceneObject* go, kiln::lua::LuaFunction luafuc);
+
+    // The template `name` of the bundle, or null.
+    static kiln::engine::ObjectTemplate* LoadAsset(kiln::engine::AssetBundle* bundle,
+                                                   const std::string& name);
+    // The template at `name` in the engine's built-in resources, or null.
+    static kiln::engine::ObjectTemplate* LoadPrefab(const std::string& name);
+
+    // Transform setters; each does nothing for an absent target. Angles are Euler degrees.
+    static void SetPos(SceneObject* go, const Vector3& pos);
+    static void SetPos(Component* go, const Vector3& pos);
+    static void SetPos(SceneObject* go, float x, float y, float z);
+    static void SetPos(Component* go, float x, float y, float z);
+    // World position := the world position of `trs` + (x, y, z).
+    static void SetPos(Component* go, Transform* trs, float x, float y, float z);
+    static void SetLocalPos(Component* go, float x, float y, float z);
+    static void SetLocalPos(Component* go, const Vector3& pos);
+    static void SetLocalPos(SceneObject* go, float x, float y, float z);
+    static void SetLocalPos(SceneObject* go, const Vector3& pos);
+    static void SetRotation(SceneObject* go, float x, float y, float z);
+    static void SetRotation(Component* go, float x, float y, float z);
+    static void SetLocalRotation(SceneObject* go, float x, float y, float z);
+    static void SetLocalRotation(Component* go, float x, float y, float z);
+    // Moves along the transform's own axes.
+    static void Translate(Transform* go, float x, float y, float z);
+    static void SetLocalScale(SceneObject* go, float x, float y, float z);
+    static void SetLocalScale(Component* go, float x, float y, float z);
+
+    // "_Color" on the character's renderers through their property blocks: the active skinned
+    // mesh renderers of the object and its descendants, else the object's own renderer when it
+    // has a material. White when nothing was coloured, else what an empty block reports for
+    // "_Color".
+    static kiln::engine::Color SetRoleMainColor(SceneObject* go, const kiln::engine::Color& color);
+    // The texture property `key` := `value`, by the same choice of renderers.
+    static void SetShaderTexture(SceneObject* go, const std::string& key,
+                                 kiln::engine::Texture2D* value);
+    // The texture property on one renderer's block; nothing for an absent renderer.
+    static void SetShaderTexture(kiln::engine::SkinnedMeshRenderer* skRender,
+                                 const std::string& key, kiln::engine::Texture2D* value);
+    static void SetShaderTexture(kiln::engine::MeshRenderer* mRender, const std::string& key,
+                                 kiln::engine::Texture2D* value);
+    static void SetShaderTexture(kiln::engine::Renderer* mRender, const std::string& key,
+                                 kiln::engine::Texture2D* value);
+    // Adds a material of the shader `shaderName` to the character's renderers (once: a renderer
+    // that already has one ends the operation) or removes every material of that shader.
+    static void SetMaterialToGo(SceneObject* go, const std::string& shaderName, bool isAdd);
+    // A new texture of width x height in the named format (std::invalid_argument for a name
+    // that is no format), holding the PNG or JPEG image at `imagePath` when the file exists.
+    static kiln::engine::Texture2D* GetTexture2DFromPath(int width, int height,
+                                                         const std::string& textureFormat,
+                                                         const std::string& imagePath);
+
+    // Typed forms for the shell's own code (core/UtilSceneObjects.h).
+    // Destroys every T on the object and adds a new one; null for an absent object.
+    template <class T>
+    static T* Add(SceneObject* go);
+    template <class T>
+    static T* Add(Transform* go);
+    // The T of the descendant at `subnode`; null for an absent object or descendant.
+    template <class T>
+    static T* Get(SceneObject* go, const std::string& subnode);
+    template <class T>
+    static T* Get(Transform* go, const std::string& subnode);
+    // The T of the descendant at `subnode` below the component's object; a missing descendant
+    // throws std::invalid_argument.
+    template <class T>
+    static T* Get(Component* go, const std::string& subnode);
 };

@@ -1,9 +1,23 @@
 #include "engine/Material.h"
 
+#include <stdexcept>
+
+#include "engine/Shader.h"
+
 namespace kiln::engine {
 
 Material::Material(MaterialRecord record)
     : Asset(record.name, kKind), m_record(std::move(record)) {}
+
+Material* Material::Create(const Shader* shader) {
+    if (!shader || shader->IsDestroyed())
+        throw std::invalid_argument(
+            "Material: a material needs a shader, and the shader is missing");
+    MaterialRecord record;
+    record.name = shader->GetName();
+    record.shader = shader->GetName();
+    return Asset::Adopt(std::make_unique<Material>(std::move(record)));
+}
 
 std::unique_ptr<Asset> Material::MakeCopy() const {
     return std::make_unique<Material>(m_record);

@@ -12,11 +12,16 @@
 namespace kiln::engine {
 
 /// A material: its shader's name and its named properties.
+class Shader;
+
 class Material final : public Asset {
 public:
     static constexpr AssetKind kKind = AssetKind::Material;
 
     explicit Material(MaterialRecord record);
+    /// A new material of `shader`, named after it, owned by the asset store; throws
+    /// std::invalid_argument when the shader is missing.
+    static Material* Create(const Shader* shader);
 
     const MaterialRecord& Record() const { return m_record; }
     const std::string& ShaderName() const { return m_record.shader; }

@@ -17,6 +17,8 @@ public:
     static constexpr AssetKind kKind = AssetKind::Shader;
 
     explicit Shader(ShaderRecord record);
+    /// The engine's own lookup: a live shader of that name (exact), or nullptr.
+    static Shader* Find(const std::string& name);
 
     const ShaderRecord& Record() const { return m_record; }
 

@@ -63,6 +63,7 @@ void EngineBindings::Register(Registry& registry) {
     RegisterComponent(registry);
     RegisterTransform(registry);
     RegisterAssets(registry);
+    RegisterRender(registry);
     RegisterTime(registry);
     RegisterApplication(registry);
     RegisterPreferences(registry);

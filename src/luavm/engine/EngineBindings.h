@@ -32,6 +32,8 @@ private:
     static void RegisterTransform(Registry& registry);
     // Asset and AssetBundle (AssetBindings.cpp).
     static void RegisterAssets(Registry& registry);
+    // Renderers, property blocks, Material.New and Shader.Find (RenderBindings.cpp).
+    static void RegisterRender(Registry& registry);
     static void RegisterTime(Registry& registry);
     static void RegisterApplication(Registry& registry);
     static void RegisterPreferences(Registry& registry);
