@@ -1,0 +1,18 @@
+#pragma once
+
+namespace Tovi::Scene {
+
+class GridNode;
+
+// One entry of the path search's open list: a cell with its cost from the start (g), that cost
+// plus the estimate to the end (f), and the entry it was reached from (none for the start).
+struct AStarNode {
+    explicit AStarNode(GridNode* cell = nullptr) : node(cell) {}
+
+    float g = 0.0f;
+    float f = 0.0f;
+    GridNode* node = nullptr;
+    AStarNode* parent = nullptr;
+};
+
+}  // namespace Tovi::Scene
