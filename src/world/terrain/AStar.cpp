@@ -98,25 +98,30 @@ std::optional<std::vector<GridNode*>> AStar::_SearchPath() {
     const GridNode* endCell = _endNode->node;
     const int64_t endRow = endCell->row();
     const int64_t endCol = endCell->col();
+    _startNode->cell = static_cast<uint32_t>(int64_t{_startNode->node->col()} * _gridWidth +
+                                             _startNode->node->row());
+    const int64_t width = _gridWidth;
     for (int32_t i = 0; i < COST_MAXVALUE && !_openList.Empty(); ++i) {
         _curNode = _openList.TakeFirst();
         ++_lastExpansions;
-        const GridNode* cur = _curNode->node;
-        const int64_t row = cur->row();
-        const int64_t col = cur->col();
-        _SetMark(static_cast<size_t>(col * _gridWidth + row), 1);
-        if (cur == endCell) {
+        const size_t curCell = _curNode->cell;
+        const int64_t row = static_cast<int64_t>(curCell) % width;
+        const int64_t col = static_cast<int64_t>(curCell) / width;
+        _SetMark(curCell, 1);
+        if (_curNode->node == endCell) {
             _endNode->parent = _curNode->parent;
             return _GetPath();
         }
         for (int k = 0; k < 8; ++k) {
             const int64_t nr = row + NEARBY[3 * k];
             const int64_t nc = col + NEARBY[3 * k + 1];
-            GridNode* next = _grid->getNodeBy(nr, nc);
-            if (next == nullptr || !next->walkable()) continue;
-            const size_t cell = static_cast<size_t>(nc * _gridWidth + nr);
-            if (_Mark(cell) != 0 || next->areaid() != area) continue;
-            AStarNode* entry = _NewEntry(next);
+            if (nr < 0 || nc < 0 || nr >= _gridWidth || nc >= _gridHeight) continue;
+            const size_t cell = static_cast<size_t>(nc * width + nr);
+            // Marks, flags and areas come from flat tables; the node is not visited.
+            if (_Mark(cell) != 0 || !_grid->IsWalkableCell(cell) || _grid->AreaOfCell(cell) != area)
+                continue;
+            AStarNode* entry = _NewEntry(_grid->NodeOfCell(cell));
+            entry->cell = static_cast<uint32_t>(cell);
             const float penalty = _grid->balkRound(nr, nc, 1) ? 10.0f : 0.0f;
             const float reached = _curNode->g + static_cast<float>(NEARBY[3 * k + 2]);
             entry->g = penalty + reached;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace Tovi::Scene {
 
 class GridNode;
@@ -13,6 +15,9 @@ struct AStarNode {
     float f = 0.0f;
     GridNode* node = nullptr;
     AStarNode* parent = nullptr;
+    // The cell's index in the grid's table (col * rows + row), so that the search reads its
+    // flat tables instead of the node.
+    uint32_t cell = 0;
 };
 
 }  // namespace Tovi::Scene

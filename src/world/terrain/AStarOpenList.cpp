@@ -66,6 +66,17 @@ void AStarOpenList::AddSorted(AStarNode* entry) {
     insertAt(f <= _sorted[lo]->f ? lo : lo + 1);
 }
 
+void AStarOpenList::Bucket::insert(size_t i, AStarNode* e) {
+    if (head > 0 && i < size() / 2) {
+        // Room before the first entry: move the first i entries one place forward.
+        for (size_t k = head - 1; k < head - 1 + i; ++k) v[k] = v[k + 1];
+        --head;
+        v[head + i] = e;
+        return;
+    }
+    v.insert(v.begin() + static_cast<std::ptrdiff_t>(head + i), e);
+}
+
 bool AStarOpenList::FitsBuckets(float f) const {
     if (!(std::fabs(f) < 1.0e9f) || f != std::floor(f)) return false;
     if (_count == 0) return true;
@@ -91,11 +102,11 @@ void AStarOpenList::Add(AStarNode* entry) {
     const int64_t key = static_cast<int64_t>(entry->f);
     if (_count == 0) {
         _low = _high = key;
-        Bucket(key).push_back(entry);
+        BucketOf(key).push_back(entry);
         ++_count;
         return;
     }
-    std::deque<AStarNode*>& bucket = Bucket(key);
+    Bucket& bucket = BucketOf(key);
     if (key < _low) {
         _low = key;
         bucket.push_back(entry);
@@ -104,10 +115,10 @@ void AStarOpenList::Add(AStarNode* entry) {
         bucket.push_back(entry);
     } else {
         size_t less = 0;
-        for (int64_t k = _low; k < key; ++k) less += Bucket(k).size();
+        for (int64_t k = _low; k < key; ++k) less += BucketOf(k).size();
         const size_t at = InsertPosition(entry->f, _count, less, bucket.size(),
                                          static_cast<float>(_low), static_cast<float>(_high));
-        bucket.insert(bucket.begin() + static_cast<std::ptrdiff_t>(at - less), entry);
+        bucket.insert(at - less, entry);
     }
     ++_count;
 }
@@ -119,11 +130,9 @@ AStarNode* AStarOpenList::TakeFirst() {
         _sorted.erase(_sorted.begin());
         return first;
     }
-    std::deque<AStarNode*>& bucket = Bucket(_low);
-    AStarNode* first = bucket.front();
-    bucket.pop_front();
+    AStarNode* first = BucketOf(_low).pop_front();
     if (_count > 0)
-        while (Bucket(_low).empty()) ++_low;
+        while (BucketOf(_low).empty()) ++_low;
     return first;
 }
 
@@ -140,8 +149,8 @@ std::vector<AStarNode*> AStarOpenList::Entries() const {
     out.reserve(_count);
     if (_count == 0) return out;
     for (int64_t k = _low; k <= _high; ++k) {
-        const auto& b = _buckets[static_cast<size_t>(k & (WINDOW - 1))];
-        out.insert(out.end(), b.begin(), b.end());
+        const Bucket& b = _buckets[static_cast<size_t>(k & (WINDOW - 1))];
+        out.insert(out.end(), b.v.begin() + static_cast<std::ptrdiff_t>(b.head), b.v.end());
     }
     return out;
 }

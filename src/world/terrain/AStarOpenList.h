@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "world/terrain/AStarNode.h"
@@ -51,9 +50,26 @@ private:
     void AddSorted(AStarNode* entry);
     bool FitsBuckets(float f) const;
     void ToSorted();
-    std::deque<AStarNode*>& Bucket(int64_t key) {
-        return _buckets[static_cast<size_t>(key & (WINDOW - 1))];
-    }
+    // The entries of one f value in order: v[head..] (taken from the front by moving head).
+    struct Bucket {
+        std::vector<AStarNode*> v;
+        size_t head = 0;
+        size_t size() const { return v.size() - head; }
+        bool empty() const { return v.size() == head; }
+        void clear() {
+            v.clear();
+            head = 0;
+        }
+        void push_back(AStarNode* e) { v.push_back(e); }
+        // Inserts at position i of the entries, moving the shorter side.
+        void insert(size_t i, AStarNode* e);
+        AStarNode* pop_front() {
+            AStarNode* e = v[head++];
+            if (head == v.size()) clear();
+            return e;
+        }
+    };
+    Bucket& BucketOf(int64_t key) { return _buckets[static_cast<size_t>(key & (WINDOW - 1))]; }
 
     Form _startForm;
     Form _form;
@@ -61,7 +77,7 @@ private:
     // Sorted form.
     std::vector<AStarNode*> _sorted;
     // Bucket form: f values _low .. _high are in use.
-    std::array<std::deque<AStarNode*>, WINDOW> _buckets;
+    std::array<Bucket, WINDOW> _buckets;
     int64_t _low = 0;
     int64_t _high = 0;
 };

@@ -70,6 +70,8 @@ void Grid::InitTerrain(std::span<const uint8_t> data,
 
     std::deque<GridNode> nodes;
     std::vector<GridNode*> table(static_cast<size_t>(cells), nullptr);
+    std::vector<uint8_t> able(static_cast<size_t>(cells), 0);
+    std::vector<int32_t> areas(static_cast<size_t>(cells), 0);
     const std::span<const uint8_t> bits = data.subspan(20);
     // Bit k of the stream is cell k; bits from the cell count on are ignored.
     const size_t usedBytes = std::min(bits.size(), static_cast<size_t>((cells + 7) / 8));
@@ -88,6 +90,7 @@ void Grid::InitTerrain(std::span<const uint8_t> data,
             py = offsetY + py;
             nodes.emplace_back(static_cast<int32_t>(row), static_cast<int32_t>(col), px, py, true);
             table[static_cast<size_t>(k)] = &nodes.back();
+            nodes.back().BindStorage(&able[static_cast<size_t>(k)], &areas[static_cast<size_t>(k)]);
         }
     }
 
@@ -125,23 +128,14 @@ void Grid::InitTerrain(std::span<const uint8_t> data,
 
     _nodes = std::move(nodes);
     _data = std::move(table);
+    _able = std::move(able);
+    _area = std::move(areas);
     _gridWidth = width;
     _gridHeight = height;
     _offsetX = offsetX;
     _offsetY = offsetY;
     SIDE_LENGTH = sideLength;
     SEARCH_UNIT = SIDE_LENGTH * 0.5f;
-}
-
-GridNode* Grid::getNodeBy(int64_t row, int64_t col) const {
-    if (row < 0 || col < 0 || row >= _gridWidth || col >= _gridHeight || _data.empty())
-        return nullptr;
-    return _data[static_cast<size_t>(col * _gridWidth + row)];
-}
-
-GridNode* Grid::getAbleNode(int64_t row, int64_t col) const {
-    GridNode* node = getNodeBy(row, col);
-    return node != nullptr && node->walkable() ? node : nullptr;
 }
 
 GridNode* Grid::getAbleNodeBy(float x, float y, bool& hasAmend) const {
@@ -177,6 +171,8 @@ GridNode* Grid::CreateNode(int32_t row, int32_t col) {
     if (slot != nullptr) return slot;  // the cell has a node already
     _nodes.emplace_back(row, col, ToX(row), ToY(col), true);
     slot = &_nodes.back();
+    const size_t cell = static_cast<size_t>(int64_t{col} * _gridWidth + row);
+    slot->BindStorage(&_able[cell], &_area[cell]);
     return slot;
 }
 
@@ -212,13 +208,6 @@ float Grid::ToY(int32_t col) const {
 
 bool Grid::IsWalkable(float x, float y) const {
     return _IsWalkable(ToRow(x), ToCol(y));
-}
-
-bool Grid::balkRound(int64_t row, int64_t col, int64_t r) const {
-    return !_IsWalkable(row, col - r) || !_IsWalkable(row, col + r) || !_IsWalkable(row - r, col) ||
-           !_IsWalkable(row + r, col) || !_IsWalkable(row - r, col - r) ||
-           !_IsWalkable(row - r, col + r) || !_IsWalkable(row + r, col - r) ||
-           !_IsWalkable(row + r, col + r);
 }
 
 bool Grid::CanWalkRound(int64_t row, int64_t col) const {
@@ -265,8 +254,14 @@ int32_t Grid::GetPointAreaId(float x, float y) const {
 
 void Grid::Destroy() {
     // The nodes themselves live until the grid goes, since tables of this grid may hold them.
+    // Their flags and areas move back into the nodes before the flat tables go.
+    for (GridNode& node : _nodes) node.BindStorage(nullptr, nullptr);
     _data.clear();
     _data.shrink_to_fit();
+    _able.clear();
+    _able.shrink_to_fit();
+    _area.clear();
+    _area.shrink_to_fit();
 }
 
 float Grid::ReachLimit(float x, float y) const {

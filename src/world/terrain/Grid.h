@@ -65,9 +65,21 @@ public:
     void InitTerrain(std::span<const uint8_t> data,
                      std::optional<std::span<const uint8_t>> areaData);
 
-    GridNode* getNodeBy(int64_t row, int64_t col) const;
+    // Lookups are inline: the path search makes several per expanded cell.
+    GridNode* getNodeBy(int64_t row, int64_t col) const {
+        if (row < 0 || col < 0 || row >= _gridWidth || col >= _gridHeight || _data.empty())
+            return nullptr;
+        return _data[static_cast<size_t>(col * _gridWidth + row)];
+    }
     GridNode* getNode(float x, float y) const { return getNodeBy(ToRow(x), ToCol(y)); }
-    GridNode* getAbleNode(int64_t row, int64_t col) const;
+    GridNode* getAbleNode(int64_t row, int64_t col) const {
+        return _IsWalkable(row, col) ? _data[static_cast<size_t>(col * _gridWidth + row)] : nullptr;
+    }
+    // Whether the cell at a table index (col * rows + row) holds a walkable node.
+    bool IsWalkableCell(size_t cell) const { return _able[cell] != 0; }
+    // The area id of the node at a table index (the cell must hold a node).
+    int32_t AreaOfCell(size_t cell) const { return _area[cell]; }
+    GridNode* NodeOfCell(size_t cell) const { return _data[cell]; }
     // The walkable node at (x, y), or else the one the ring probe finds (hasAmend true).
     GridNode* getAbleNodeBy(float x, float y, bool& hasAmend) const;
     // Probes rings k = 1 .. rows + columns − 1, eight cells each, for a walkable node.
@@ -86,7 +98,12 @@ public:
     bool IsWalkable(const kiln::engine::Vector3& pt) const { return IsWalkable(pt.x, pt.z); }
 
     // True (blocked) when one of the eight cells at distance r lacks a walkable node.
-    bool balkRound(int64_t row, int64_t col, int64_t r) const;
+    bool balkRound(int64_t row, int64_t col, int64_t r) const {
+        return !_IsWalkable(row, col - r) || !_IsWalkable(row, col + r) ||
+               !_IsWalkable(row - r, col) || !_IsWalkable(row + r, col) ||
+               !_IsWalkable(row - r, col - r) || !_IsWalkable(row - r, col + r) ||
+               !_IsWalkable(row + r, col - r) || !_IsWalkable(row + r, col + r);
+    }
     bool CanWalkRound(int64_t row, int64_t col) const;
     // True when the straight line from s to t is blocked: a sample on a missing or blocked
     // node, on a node of another area (areaId −1: any area), or next to a blocked cell.
@@ -125,10 +142,16 @@ public:
     float ReachLimit(float x, float y) const;
 
 private:
-    bool _IsWalkable(int64_t row, int64_t col) const { return getAbleNode(row, col) != nullptr; }
+    bool _IsWalkable(int64_t row, int64_t col) const {
+        if (row < 0 || col < 0 || row >= _gridWidth || col >= _gridHeight || _data.empty())
+            return false;
+        return _able[static_cast<size_t>(col * _gridWidth + row)] != 0;
+    }
 
     std::deque<GridNode> _nodes;   // stable storage
     std::vector<GridNode*> _data;  // [col * rows + row]; null: a blocked cell
+    std::vector<uint8_t> _able;    // [col * rows + row]: the walkable flags of the nodes
+    std::vector<int32_t> _area;    // [col * rows + row]: the area ids of the nodes
     int32_t _gridWidth = 0;
     int32_t _gridHeight = 0;
     float _offsetX = 0.0f;

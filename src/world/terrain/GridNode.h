@@ -16,7 +16,10 @@ public:
     static constexpr float SIDE_LENGTH = 0.5f;
 
     GridNode(int32_t row, int32_t col, float x, float y, bool walkable)
-        : _col(col), _row(row), _walkable(walkable), _point(x, y) {}
+        : _col(col), _row(row), _ownWalkable(walkable), _point(x, y) {}
+    // A node's flag may live in its grid's table, so a node is never copied.
+    GridNode(const GridNode&) = delete;
+    GridNode& operator=(const GridNode&) = delete;
 
     int32_t col() const { return _col; }
     int32_t row() const { return _row; }
@@ -24,22 +27,34 @@ public:
     float x() const { return _point.x; }
     float y() const { return _point.y; }
 
-    bool walkable() const { return _walkable; }
+    bool walkable() const { return *_walkable != 0; }
     // Only the obstacle table switches a cell.
-    void set_walkable(bool walkable) { _walkable = walkable; }
+    void set_walkable(bool walkable) { *_walkable = walkable ? 1 : 0; }
+    // Keeps the walkable flag and the area id in the given places from now on (the grid's flat
+    // tables, which the path search reads without visiting the nodes); null: back in the node.
+    void BindStorage(uint8_t* walkable, int32_t* areaid) {
+        uint8_t* w = walkable != nullptr ? walkable : &_ownWalkable;
+        int32_t* a = areaid != nullptr ? areaid : &_ownAreaid;
+        *w = *_walkable;
+        *a = *_areaid;
+        _walkable = w;
+        _areaid = a;
+    }
 
-    int32_t areaid() const { return _areaid; }
-    void set_areaid(int32_t areaid) { _areaid = areaid; }
+    int32_t areaid() const { return *_areaid; }
+    void set_areaid(int32_t areaid) { *_areaid = areaid; }
 
     // "GridNode[col={0},row={1},able={2}]" with True or False.
     std::string ToString() const;
 
 private:
-    int32_t _areaid = 0;
+    int32_t _ownAreaid = 0;
     int32_t _col;
     int32_t _row;
-    bool _walkable;
+    uint8_t _ownWalkable;
     kiln::engine::Vector2 _point;
+    uint8_t* _walkable = &_ownWalkable;
+    int32_t* _areaid = &_ownAreaid;
 };
 
 }  // namespace Tovi::Scene
