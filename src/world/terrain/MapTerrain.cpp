@@ -77,6 +77,15 @@ void MapTerrain::ChangeObstacleState(int32_t id, bool open) {
     if (_obstacle) _obstacle->ChangeObstacleState(id, open);
 }
 
+void MapTerrain::Clear() {
+    if (_obstacle) {
+        _obstacle->Clear();
+        _obstacle.reset();
+    }
+    _astar->InitGrid(nullptr);
+    _grid.reset();
+}
+
 std::string MapTerrain::FindPath(const Vector3& sPt, const Vector3& tPt) {
     NeedGrid("FindPath");
     const auto points = _astar->FindPath(sPt.z, sPt.x, tPt.z, tPt.x);

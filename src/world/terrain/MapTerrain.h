@@ -41,6 +41,8 @@ public:
     // malformed file throws and leaves no table.
     void InitObstacle();
     void ChangeObstacleState(int32_t id, bool open);
+    // Drops the grid and the obstacle table: the state before the first map.
+    void Clear();
 
     Grid* grid() const { return _grid.get(); }
     MapObstacle* obstacle() const { return _obstacle.get(); }
