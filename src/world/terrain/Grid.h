@@ -36,9 +36,9 @@ public:
 // Main thread only.
 class Grid {
 public:
-    // The most cells a grid may have: a header asking for more is refused instead of making a
-    // table of several gigabytes.
-    static constexpr int64_t MAX_CELLS = int64_t{1} << 24;
+    // The most cells a grid may have (2048 x 2048): a header asking for more is refused instead
+    // of making tables of hundreds of megabytes or more.
+    static constexpr int64_t MAX_CELLS = int64_t{1} << 22;
 
     // Builds the grid from the terrain bytes and the optional area bytes; throws
     // TerrainFileError for a file the build refuses (see InitTerrain).
