@@ -34,4 +34,7 @@ function ShowMap()
   Say("map m1001 route " .. terrain:FindPath(from, to))
   terrain:ChangeObstacleState(7, false)
   Say("map m1001 gate closed, route \"" .. terrain:FindPath(from, to) .. "\"")
+  -- The scene's ground (a height field on the layer "Phy") under the route's end.
+  local ground = Tovi.Scene.MapTerrain.SampleTerrainPosition(Vector3.New(8.0, 0, 3.0))
+  Say(string.format("map m1001 ground height at the route's end %.2f", ground.y))
 end
