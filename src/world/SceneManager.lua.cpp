@@ -1,4 +1,6 @@
-// Lua registration of the scene-change coordinator ("Tovi.Scene.SceneManager").
+// Lua registration of the scene-change coordinator ("Tovi.Scene.SceneManager") and of the load
+// operation its asynchronous load hands out ("SceneLoadOperation": isDone, progress and the
+// read-write allowSceneActivation).
 #include "world/SceneManager.h"
 #include "luabridge/ShellLua.h"
 #include "luavm/Lua.h"
@@ -21,6 +23,12 @@ void ShellLua::RegisterSceneManagerLua(kiln::lua::Registry& registry) {
     using AfterFn = kiln::lua::Delegate<void(int32_t)>;
     using BeforeFn = kiln::lua::Delegate<void()>;
     using ProgressFn = kiln::lua::Delegate<void(float)>;
+    using kiln::engine::SceneLoadOperation;
+    kiln::lua::Class<SceneLoadOperation>(registry, "SceneLoadOperation")
+        .prop("isDone", &SceneLoadOperation::IsDone)
+        .prop("progress", &SceneLoadOperation::GetProgress)
+        .prop("allowSceneActivation", &SceneLoadOperation::GetAllowSceneActivation,
+              &SceneLoadOperation::SetAllowSceneActivation);
     kiln::lua::Class<SceneManager>(registry, "Tovi.Scene.SceneManager")
         .ctor<>()
         .func("GetIns", &SceneManager::GetIns)

@@ -162,6 +162,26 @@ TEST_F(SceneChangeTest, AnAnswerThatIsNotADecimalFailsBeforeTheSceneLoad) {
     EXPECT_TRUE(SceneManager::GetIns()->HasPendingCallbacks());
 }
 
+TEST_F(SceneChangeTest, ScriptsLoadLevelsAndSwitchTheLight) {
+    engine->InitGame();
+    Run(R"(
+      local M = Tovi.Scene.SceneManager
+      local op = M.LoadLevelAdditiveAsync("Loading")
+      Note("op " .. tostring(op.isDone) .. " " .. tostring(op.allowSceneActivation))
+      Note("missing " .. tostring(M.LoadLevelAdditiveAsync("nowhere")))
+      Note("level " .. tostring(M.LoadLevel("Loading")))
+      M.GetIns():SetLightActive(false)
+      M.GetIns():InitGameScene()
+      Note("second " .. tostring(M.New() ~= M.GetIns()))
+    )");
+    const auto notes = Notes();
+    EXPECT_TRUE(Has(notes, "op false true")) << Engine::GetLogError();
+    EXPECT_TRUE(Has(notes, "missing nil")) << Engine::GetLogError();
+    EXPECT_TRUE(Has(notes, "level true")) << Engine::GetLogError();
+    EXPECT_TRUE(Has(notes, "second true")) << Engine::GetLogError();
+    EXPECT_EQ(kiln::engine::Scenes::ActiveSceneName(), "Loading");
+}
+
 TEST_F(SceneChangeTest, AnAnswerWithoutARequestLoadsTheMapWithoutCallbacks) {
     SceneManager::GetIns()->LuaOnRsp0x0302("3", "map01_a");
     EXPECT_NE(MapTerrain::GetInstance()->grid(), nullptr);
