@@ -201,6 +201,32 @@ TEST(AStarOpenListTest, BucketFormKeepsTheSortedFormsOrder) {
     EXPECT_EQ(list.Entries(), (std::vector<AStarNode*>{&e[0], &e[2], &e[1]}));
 }
 
+TEST(AStarOpenListTest, RemoveTakesOutTheGivenEntryAmongEqualCosts) {
+    for (const auto form : {AStarOpenList::Form::Sorted, AStarOpenList::Form::Buckets}) {
+        AStarOpenList list(form);
+        std::vector<AStarNode> e(5);
+        const float fs[] = {10, 12, 12, 12, 15};
+        for (int i = 0; i < 5; ++i) {
+            e[i].f = fs[i];
+            list.Add(&e[i]);
+        }
+        const auto before = list.Entries();
+        AStarNode* middle = before[2];
+        EXPECT_TRUE(list.Remove(middle));
+        EXPECT_FALSE(list.Remove(middle));
+        auto expected = before;
+        expected.erase(expected.begin() + 2);
+        EXPECT_EQ(list.Entries(), expected);
+        EXPECT_TRUE(list.Remove(&e[4]));
+        EXPECT_TRUE(list.Remove(&e[0]));
+        EXPECT_EQ(list.Size(), 2u);
+        AStarNode stranger;
+        stranger.f = 12;
+        EXPECT_FALSE(list.Remove(&stranger));
+        EXPECT_EQ(list.TakeFirst()->f, 12.0f);
+    }
+}
+
 TEST(AStarTest, BucketAndSortedOpenListsFindTheSameRoutes) {
     std::mt19937 rng(11);
     for (int round = 0; round < 6; ++round) {

@@ -55,6 +55,8 @@ private:
     // The cell chain (end side first) when the end is reached, else nullopt.
     std::optional<std::vector<GridNode*>> _SearchPath();
     void _AddNode(AStarNode* entry) { _openList.Add(entry); }
+    // Not used by the search.
+    bool _RemoveNode(AStarNode* entry) { return _openList.Remove(entry); }
     std::vector<GridNode*> _GetPath() const;
     std::vector<kiln::engine::Vector2> _OptimizationPath(const std::vector<GridNode*>& path) const;
     void _ResetCloseSet();

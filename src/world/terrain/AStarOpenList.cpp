@@ -123,6 +123,45 @@ void AStarOpenList::Add(AStarNode* entry) {
     ++_count;
 }
 
+bool AStarOpenList::Remove(AStarNode* entry) {
+    if (_count == 0) return false;
+    if (_form == Form::Buckets) {
+        if (!FitsBuckets(entry->f)) return false;
+        const int64_t key = static_cast<int64_t>(entry->f);
+        if (key < _low || key > _high) return false;
+        Bucket& b = BucketOf(key);
+        for (size_t i = b.head; i < b.v.size(); ++i)
+            if (b.v[i] == entry) {
+                b.v.erase(b.v.begin() + static_cast<std::ptrdiff_t>(i));
+                if (b.empty()) b.clear();
+                --_count;
+                if (_count > 0)
+                    while (BucketOf(_low).empty()) ++_low;
+                if (_count > 0)
+                    while (BucketOf(_high).empty()) --_high;
+                return true;
+            }
+        return false;
+    }
+    // The first entry whose f is not below the entry's, then the run of equal f.
+    size_t lo = 0;
+    size_t hi = _sorted.size();
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (_sorted[mid]->f < entry->f)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    for (size_t i = lo; i < _sorted.size() && _sorted[i]->f == entry->f; ++i)
+        if (_sorted[i] == entry) {
+            _sorted.erase(_sorted.begin() + static_cast<std::ptrdiff_t>(i));
+            --_count;
+            return true;
+        }
+    return false;
+}
+
 AStarNode* AStarOpenList::TakeFirst() {
     --_count;
     if (_form == Form::Sorted) {

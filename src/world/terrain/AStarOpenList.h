@@ -31,6 +31,9 @@ public:
     // appends; f equal to the last goes just before the last; otherwise a bisection places it
     // at the first probe whose f equals it, or before the first larger entry.
     void Add(AStarNode* entry);
+    // Removes a given entry: a bisection on its f, then a scan over the entries of equal f;
+    // false when it is not in the list.
+    bool Remove(AStarNode* entry);
     // Takes out the first entry (lowest f); the list must not be empty.
     AStarNode* TakeFirst();
     bool Empty() const { return _count == 0; }
