@@ -247,6 +247,7 @@ TEST_F(MapTerrainTest, PathWalkableAsSoonAsOneSampleIsWalkable) {
     EXPECT_FALSE(Terrain().IsPathWalkable(W(2, 2), 0.0, 1.0f));
     EXPECT_FALSE(Terrain().IsPathWalkable(W(2, 2), 1.0, 1.0f));
     EXPECT_FALSE(Terrain().IsPathWalkable(W(2, 2), 0.7, 1e30f));  // ends off the grid
+    EXPECT_FALSE(Terrain().IsPathWalkable(W(2, 2), std::nan(""), 1.0f));
     InstallMap("edge", TerrainMap{{"#####", "#####", "##.##", "###.#", "#####"}});
     Terrain().InitTerrain("edge");
     EXPECT_TRUE(Terrain().IsPathWalkable(W(2, 2), 0.7853981633974483, 1.0f));

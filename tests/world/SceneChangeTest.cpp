@@ -173,12 +173,19 @@ TEST_F(SceneChangeTest, ScriptsLoadLevelsAndSwitchTheLight) {
       M.GetIns():SetLightActive(false)
       M.GetIns():InitGameScene()
       Note("second " .. tostring(M.New() ~= M.GetIns()))
+      local T = Tovi.Scene.MapTerrain
+      local ok, err = pcall(function() return T.GetInstance():FindPath(Vector3.New(0, 0, 0), Vector3.New(1, 0, 1)) end)
+      Note("no grid " .. tostring(ok) .. " " .. tostring(err))
+      Note("walkable " .. tostring(T.GetInstance():IsWalkable(Vector3.New(0, 0, 0))) .. " " .. T.OBSTACLE_FLG .. T.AREAID_FLG)
     )");
     const auto notes = Notes();
     EXPECT_TRUE(Has(notes, "op false true")) << Engine::GetLogError();
     EXPECT_TRUE(Has(notes, "missing nil")) << Engine::GetLogError();
     EXPECT_TRUE(Has(notes, "level true")) << Engine::GetLogError();
     EXPECT_TRUE(Has(notes, "second true")) << Engine::GetLogError();
+    EXPECT_TRUE(Has(notes, "no grid false MapTerrain.FindPath: no terrain grid is loaded"))
+        << Engine::GetLogError();
+    EXPECT_TRUE(Has(notes, "walkable false _obstacle_areaid")) << Engine::GetLogError();
     EXPECT_EQ(kiln::engine::Scenes::ActiveSceneName(), "Loading");
 }
 
