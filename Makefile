@@ -18,11 +18,17 @@ build: deps build/build.ninja
 test: build
 	cd build && ctest --output-on-failure -j $(JOBS)
 
-# The sample's scripts go into its Lua bundle, where the shell's script loader reads them.
+# The sample's scripts go into its Lua bundle, where the shell's script loader reads them; its
+# map's terrain, area and obstacle files are written by kiln-map and go into terrain bundles.
 demo: build
 	mkdir -p examples/hello/streaming/and/lua
 	./build/apps/kiln-bundle/kiln-bundle build examples/hello/lua/lua.manifest.json \
 	  examples/hello/streaming/and/lua/lua.kiln3d
+	./build/apps/kiln-map/kiln-map build examples/hello/maps/m1001.txt examples/hello/maps/out
+	mkdir -p examples/hello/streaming/and/terrains
+	for f in m1001 m1001_areaid m1001_obstacle; do \
+	  ./build/apps/kiln-bundle/kiln-bundle build examples/hello/maps/$$f.manifest.json \
+	    examples/hello/streaming/and/terrains/$$f.kiln3d || exit 1; done
 	./build/apps/kiln-shell/kiln-shell run examples/hello --frames 3
 
 bench: deps

@@ -7,5 +7,7 @@ void ShellLua::RegisterAll(kiln::lua::Registry& registry) {
     RegisterResourcerLua(registry);
     RegisterSceneLoaderLua(registry);
     RegisterAssetsBehaviourLua(registry);
+    RegisterMapTerrainLua(registry);
+    RegisterSceneManagerLua(registry);
     Core::UpdateLua::RegisterUpdateLua(registry);
 }

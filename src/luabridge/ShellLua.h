@@ -19,4 +19,8 @@ public:
     static void RegisterSceneLoaderLua(kiln::lua::Registry& registry);
     // "AssetsBehaviour"
     static void RegisterAssetsBehaviourLua(kiln::lua::Registry& registry);
+    // "Tovi.Scene.MapTerrain" and "Tovi.Scene.Grid"
+    static void RegisterMapTerrainLua(kiln::lua::Registry& registry);
+    // "Tovi.Scene.SceneManager"
+    static void RegisterSceneManagerLua(kiln::lua::Registry& registry);
 };

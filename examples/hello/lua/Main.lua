@@ -11,6 +11,30 @@ function Main(debug)
     beats = beats + 1
     if beats <= 2 then Say("UpdateBeat " .. beats) end
   end)
+  ShowMap()
 end
 
 function DisposeGame() Say("DisposeGame") end
+
+GameSceneManager = {}
+function GameSceneManager.IReqGotoScene(id, ln, tf)
+  Say("map change to " .. id .. " requested (no game server in the sample)")
+end
+
+-- The sample map's terrain (built by `make demo`): a route through the gate, then none once
+-- the gate is closed.
+function ShowMap()
+  local terrain = Tovi.Scene.MapTerrain.GetInstance()
+  terrain:InitTerrain("m1001")
+  if terrain.grid == nil then return end
+  -- The obstacles follow the map the scene change names; the sample has no server to answer.
+  Tovi.Scene.SceneManager.GetIns():GotoScene("1001", 0, "m1001", nil, nil, nil, 0)
+  terrain:InitObstacle()
+  local from, to = Vector3.New(1.0, 0, 1.0), Vector3.New(8.0, 0, 3.0)
+  Say("map m1001 route " .. terrain:FindPath(from, to))
+  terrain:ChangeObstacleState(7, false)
+  Say("map m1001 gate closed, route \"" .. terrain:FindPath(from, to) .. "\"")
+  -- The scene's ground (a height field on the layer "Phy") under the route's end.
+  local ground = Tovi.Scene.MapTerrain.SampleTerrainPosition(Vector3.New(8.0, 0, 3.0))
+  Say(string.format("map m1001 ground height at the route's end %.2f", ground.y))
+end
