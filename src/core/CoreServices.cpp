@@ -29,6 +29,7 @@
 #include "update/CodeProgress.h"
 #include "update/LZMAHelper.h"
 #include "update/UpdateLog.h"
+#include "uikit/UIKit.h"
 
 namespace Core {
 
@@ -213,6 +214,7 @@ void CoreServices::UninstallEngineServices() {
 }
 
 void CoreServices::RegisterShellComponents() {
+    kiln::uikit::RegisterUIKitComponents();
     GameConfig::Register();
     SDKHelper::Register();
     SDKParent::Register();

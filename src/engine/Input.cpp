@@ -15,6 +15,9 @@ struct KeyEvent {
 
 struct State {
     std::set<int> held, down, up;  // keys; mouse buttons as Mouse0 + n
+    std::vector<int> downOrder;
+    float pendingScroll = 0, scroll = 0;
+    std::string pendingText, text;
     std::vector<KeyEvent> pendingKeys;
     std::vector<Touch> pendingTouches, touches;
     Vector2 mouse, pendingMouse;
@@ -56,8 +59,12 @@ void Input::BeginFrame() {
     std::lock_guard lock(g_mutex);
     g_input.down.clear();
     g_input.up.clear();
+    g_input.downOrder.clear();
     for (const KeyEvent& e : g_input.pendingKeys) {
-        if (e.down && g_input.held.insert(e.code).second) g_input.down.insert(e.code);
+        if (e.down && g_input.held.insert(e.code).second) {
+            g_input.down.insert(e.code);
+            g_input.downOrder.push_back(e.code);
+        }
         if (!e.down && g_input.held.erase(e.code)) g_input.up.insert(e.code);
     }
     g_input.pendingKeys.clear();
@@ -66,6 +73,37 @@ void Input::BeginFrame() {
     if (!g_input.multiTouch && g_input.touches.size() > 1) g_input.touches.resize(1);
     if (g_input.mouseMoved) g_input.mouse = g_input.pendingMouse;
     g_input.mouseMoved = false;
+    g_input.scroll = g_input.pendingScroll;
+    g_input.pendingScroll = 0;
+    g_input.text.swap(g_input.pendingText);
+    g_input.pendingText.clear();
+}
+
+void Input::InjectScroll(float delta) {
+    std::lock_guard lock(g_mutex);
+    g_input.pendingScroll += delta;
+}
+
+void Input::InjectText(const std::string& text) {
+    std::lock_guard lock(g_mutex);
+    g_input.pendingText += text;
+}
+
+float Input::MouseScrollDelta() {
+    std::lock_guard lock(g_mutex);
+    return g_input.scroll;
+}
+
+std::string Input::InputString() {
+    std::lock_guard lock(g_mutex);
+    return g_input.text;
+}
+
+std::vector<KeyCode> Input::KeysDown() {
+    std::lock_guard lock(g_mutex);
+    std::vector<KeyCode> out;
+    for (int code : g_input.downOrder) out.push_back(static_cast<KeyCode>(code));
+    return out;
 }
 
 bool Input::GetKey(KeyCode key) {

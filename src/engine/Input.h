@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/KeyCode.h"
 #include "engine/Touch.h"
 #include "engine/Vector2.h"
@@ -18,6 +21,11 @@ public:
     static void InjectMouseButton(int button, bool down);
     static void InjectMousePosition(const Vector2& position);
     static void InjectTouch(const Touch& touch);
+    /// A turn of the scroll wheel (positive: away from the user). Turns injected before a frame
+    /// add up to that frame's scroll delta.
+    static void InjectScroll(float delta);
+    /// Typed text, delivered as the next frame's input string.
+    static void InjectText(const std::string& text);
 
     static bool GetKey(KeyCode key);
     static bool GetKeyDown(KeyCode key);
@@ -27,6 +35,12 @@ public:
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
     static Vector2 MousePosition();
+    /// The scroll wheel's turn during this frame (0 when it did not turn).
+    static float MouseScrollDelta();
+    /// The text typed during this frame.
+    static std::string InputString();
+    /// The keys (and mouse buttons) that went down during this frame, in the order injected.
+    static std::vector<KeyCode> KeysDown();
     static int TouchCount();
     /// The touch at `index` (a default touch when out of range).
     static Touch GetTouch(int index);
