@@ -42,6 +42,20 @@ UITools::SceneObject* UITools::AddChild(SceneObject* parent, const std::string& 
     return o;
 }
 
+UITools::SceneObject* UITools::ResolvePath(const kiln::engine::Component* from,
+                                           const std::string& path) {
+    if (path.empty()) return nullptr;
+    if (from) {
+        kiln::engine::Transform* t = from->GetTransform();
+        if (path == ".") return t->GetSceneObject();
+        if (auto* found = t->Find(path)) return found->GetSceneObject();
+        kiln::engine::Transform* root = t->GetRoot();
+        if (root->GetSceneObject()->GetName() == path) return root->GetSceneObject();
+        if (auto* found = root->Find(path)) return found->GetSceneObject();
+    }
+    return SceneObject::Find(path);
+}
+
 void UITools::MarkParentAsChanged(SceneObject* object) {
     if (!object) return;
     for (UIWidget* w : object->GetComponentsInChildren<UIWidget>(true)) w->ParentHasChanged();

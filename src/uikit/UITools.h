@@ -32,6 +32,9 @@ public:
     static T* FindInParents(SceneObject* object) {
         return object ? object->GetComponentInParent<T>() : nullptr;
     }
+    /// The object a template field names by path: below `from`'s object ("Bg/Fill"), else
+    /// below its root, else anywhere (`SceneObject::Find`). nullptr for an empty path.
+    static SceneObject* ResolvePath(const kiln::engine::Component* from, const std::string& path);
     /// Tells every widget on `object` and below it that its parent changed.
     static void MarkParentAsChanged(SceneObject* object);
 
