@@ -30,6 +30,16 @@ UITools::SceneObject* UITools::AddChild(SceneObject* parent, const SceneObject* 
     return copy;
 }
 
+UITools::SceneObject* UITools::AddChild(SceneObject* parent,
+                                        const kiln::engine::ObjectTemplate* prefab) {
+    if (!parent || !prefab) return nullptr;
+    SceneObject* copy = kiln::engine::Instantiator::Instantiate(prefab, parent->GetTransform());
+    if (!copy) return nullptr;
+    SetLayerRecursive(copy, parent->GetLayer());
+    MarkParentAsChanged(copy);
+    return copy;
+}
+
 UITools::SceneObject* UITools::AddChild(SceneObject* parent, const std::string& name) {
     SceneObject* o = SceneObject::Create(name);
     if (parent) {
