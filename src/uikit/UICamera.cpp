@@ -208,7 +208,6 @@ void UICamera::Notify(SceneObject* target, std::string_view name, Arg arg) {
 
     if (name == "OnSubmit") {
         deliver([](IUIEventHandler& h) { h.OnSubmit(); });
-        if (onSubmit && keep) CallGlobal("UICamera.onSubmit", [&] { onSubmit(target); });
     } else if (name == "OnClick") {
         deliver([](IUIEventHandler& h) { h.OnClick(); });
         if (onClick && keep) CallGlobal("UICamera.onClick", [&] { onClick(target); });
@@ -452,7 +451,6 @@ void UICamera::ClearGlobalHandlers() {
     onPan = nullptr;
     onTooltip = nullptr;
     onMouseMove = nullptr;
-    onSubmit = nullptr;
 }
 
 void UICamera::Register() {

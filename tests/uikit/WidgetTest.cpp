@@ -123,6 +123,27 @@ TEST_F(WidgetTest, LabelPrintsWithTheFontMetricsAndColourMarkup) {
     EXPECT_EQ(UITextPrinter::CalculatePrintedSize("中文", s).x, 40);
 }
 
+// Texts come from the server and fonts from bundles: broken bytes and markup print as text.
+TEST_F(WidgetTest, PrinterToleratesMalformedTextAndMetrics) {
+    EXPECT_EQ(UITextPrinter::Decode("a\xff\xc3"), (std::u32string{U'a', 0xFFFD, 0xFFFD}));
+    EXPECT_EQ(UITextPrinter::Encode(UITextPrinter::Decode("h\xc3\xa9\xe4\xb8\xad")),
+              "h\xc3\xa9\xe4\xb8\xad");
+    EXPECT_EQ(UITextPrinter::StripSymbols("[zz]a[ff00"), "[zz]a[ff00");
+    EXPECT_EQ(UITextPrinter::StripSymbols("[b]x[/b][00ff00]y[-][-]"), "xy");
+    for (const char* metrics : {"", "{", "[1,2]", R"({"size": -5, "lineHeight": "x"})",
+                                R"({"advances": {"ab": 3, "c": "wide"}})"}) {
+        auto font = UIFont::FromJson(metrics);
+        EXPECT_EQ(font->size, 20) << metrics;
+        EXPECT_EQ(font->Advance('c'), 10) << metrics;
+    }
+    UITextPrinter::Settings s;
+    s.width = 1;  // narrower than any character: one per line, nothing lost
+    s.maxLines = 0;
+    std::string wrapped;
+    EXPECT_TRUE(UITextPrinter::WrapText("abc", s, wrapped));
+    EXPECT_EQ(wrapped, "a\nb\nc");
+}
+
 TEST_F(WidgetTest, TextListKeepsItsLineLimit) {
     auto* label = Widget<UILabel>(panelObject, "log", 0, 0, 400, 60, 0, false);
     auto* list = label->GetSceneObject()->AddComponent<UITextList>();
