@@ -9,6 +9,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Physics.h"
+#include "engine/Player.h"
 #include "engine/Time.h"
 #include "engine/Touch.h"
 #include "uikit/IUIEventHandler.h"
@@ -35,6 +36,7 @@ std::vector<UICamera*>& Cameras() {
 }
 int g_nextOrder = 0;
 int g_processedFrame = -1;
+const kiln::engine::Player* g_processedPlayer = nullptr;
 UICamera::MouseOrTouch g_mouse;
 std::map<int, UICamera::MouseOrTouch> g_touches;
 Handle<UICamera::SceneObject> g_hovered;
@@ -413,9 +415,12 @@ void UICamera::ProcessInput() {
 }
 
 void UICamera::Update() {
+    // Once per frame of the running player (frame counts start again with a new player).
     const int frame = kiln::engine::Time::FrameCount();
-    if (frame == g_processedFrame) return;
+    const kiln::engine::Player* player = kiln::engine::Player::Current();
+    if (frame == g_processedFrame && player == g_processedPlayer) return;
     g_processedFrame = frame;
+    g_processedPlayer = player;
     ProcessInput();
 }
 
