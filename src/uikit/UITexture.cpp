@@ -5,12 +5,19 @@
 
 namespace kiln::uikit {
 
-void UITexture::SetMainTexture(kiln::engine::Texture2D* texture) {
-    m_texture = texture ? texture->GetHandle<kiln::engine::Texture2D>() : nullptr;
+void UITexture::SetMainTexture(kiln::engine::Object* texture) {
+    auto* t2d = dynamic_cast<kiln::engine::Texture2D*>(texture);
+    SetMainTexture(texture, t2d ? t2d->Width() : 0, t2d ? t2d->Height() : 0);
+}
+
+void UITexture::SetMainTexture(kiln::engine::Object* texture, int width, int height) {
+    m_texture = texture ? texture->GetHandle<kiln::engine::Object>() : nullptr;
+    m_textureWidth = texture ? width : 0;
+    m_textureHeight = texture ? height : 0;
 }
 
 void UITexture::MakePixelPerfect() {
-    if (auto* t = m_texture.Get()) SetDimensions(t->Width(), t->Height());
+    if (m_texture) SetDimensions(m_textureWidth, m_textureHeight);
 }
 
 void UITexture::Register() {

@@ -8,7 +8,10 @@ namespace kiln::uikit {
 void RegisterUITextureLua(kiln::lua::Registry& r) {
     kiln::lua::Class<UITexture>(r, "UITexture")
         .base<UIWidget>()
-        .prop("mainTexture", &UITexture::GetMainTexture, &UITexture::SetMainTexture)
+        .prop("mainTexture", &UITexture::GetMainTexture,
+              static_cast<void (UITexture::*)(kiln::engine::Object*)>(&UITexture::SetMainTexture))
+        .prop("textureWidth", &UITexture::GetTextureWidth)
+        .prop("textureHeight", &UITexture::GetTextureHeight)
         .func(
             "GetUVRect",
             +[](UITexture& t) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "UIFixture.h"
+#include "engine/Asset.h"
+#include "engine/Texture2D.h"
 #include "uikit/UIAtlas.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIDrawCall.h"
@@ -11,6 +13,7 @@
 #include "uikit/UISprite.h"
 #include "uikit/UITextList.h"
 #include "uikit/UITextPrinter.h"
+#include "uikit/UITexture.h"
 #include "uikit/UIToggle.h"
 #include "uikit/UITools.h"
 
@@ -255,6 +258,29 @@ TEST_F(WidgetTest, AddChildCopiesUnderTheParentAndFindsThePanel) {
     EXPECT_EQ(copied->GetPanel(), otherPanel);
     EXPECT_EQ(copy->GetTransform()->GetLocalPosition(), Vector3(5, 6, 0));
     EXPECT_EQ(UITools::FindInParents<UIPanel>(copy), otherPanel);
+}
+
+TEST_F(WidgetTest, TextureWidgetTakesATextureOrASizedSlotAndItsUVRect) {
+    auto* tex = Widget<UITexture>(panelObject, "bg", 0, 0, 10, 10, 0, false);
+    TextureRecord record;
+    record.name = "bg01";
+    record.width = 200;
+    record.height = 100;
+    Texture2D* texture = Asset::Adopt(std::make_unique<Texture2D>(record));
+    tex->SetMainTexture(texture);
+    tex->MakePixelPerfect();
+    EXPECT_EQ(tex->GetWidth(), 200);
+    EXPECT_EQ(tex->GetHeight(), 100);
+    tex->SetUVRect({0.5f, 0, 0.5f, 1});
+    EXPECT_EQ(tex->GetUVRect(), Rect(0.5f, 0, 0.5f, 1));
+    SceneObject* target = SceneObject::Create("render target");
+    tex->SetMainTexture(target, 320, 180);  // a texture kind without a size of its own
+    EXPECT_EQ(tex->GetMainTexture(), target);
+    EXPECT_EQ(tex->GetTextureWidth(), 320);
+    Object::DestroyImmediate(target);
+    EXPECT_EQ(tex->GetMainTexture(), nullptr);
+    EXPECT_EQ(tex->GetTextureWidth(), 0);
+    Object::DestroyImmediate(texture);
 }
 
 TEST_F(WidgetTest, SafeAreaComesFromTheInstalledProvider) {
