@@ -26,10 +26,10 @@
 #include "platform/LogHelp.h"
 #include "platform/SDKHelper.h"
 #include "platform/SDKParent.h"
+#include "uikit/UIKit.h"
 #include "update/CodeProgress.h"
 #include "update/LZMAHelper.h"
 #include "update/UpdateLog.h"
-#include "uikit/UIKit.h"
 
 namespace Core {
 

@@ -4,8 +4,8 @@
 
 #include "engine/Camera.h"
 #include "engine/ComponentRegistry.h"
-#include "engine/SceneObject.h"
 #include "engine/Player.h"
+#include "engine/SceneObject.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/ValueJson.h"
