@@ -26,6 +26,7 @@
 #include "platform/LogHelp.h"
 #include "platform/SDKHelper.h"
 #include "platform/SDKParent.h"
+#include "uikit/UIKit.h"
 #include "update/CodeProgress.h"
 #include "update/LZMAHelper.h"
 #include "update/UpdateLog.h"

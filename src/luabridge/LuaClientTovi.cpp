@@ -12,6 +12,8 @@
 #include "luavm/Lua.h"
 #include "luavm/engine/EngineBindings.h"
 #include "luavm/engine/LuaLooper.h"
+#include "tween/TweenLua.h"
+#include "uikit/UIKitLua.h"
 
 namespace {
 
@@ -203,6 +205,8 @@ void LuaClientTovi::RegisterShellClasses() {
     kiln::lua::Registry& registry = kiln::lua::Registry::Global();
     kiln::lua::LuaLooper::Register();
     kiln::lua::EngineBindings::Register(registry);
+    kiln::uikit::RegisterUIKitLua(registry);
+    kiln::tween::RegisterTweenLua(registry);
     RegisterEngineLua(registry);
     Tovi::Utils::RegisterTickLua(registry);
     Core::CoreLua::RegisterCoreLua(registry);

@@ -9,6 +9,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Physics.h"
+#include "engine/Player.h"
 #include "engine/Time.h"
 #include "engine/Touch.h"
 #include "uikit/IUIEventHandler.h"
@@ -35,6 +36,7 @@ std::vector<UICamera*>& Cameras() {
 }
 int g_nextOrder = 0;
 int g_processedFrame = -1;
+const kiln::engine::Player* g_processedPlayer = nullptr;
 UICamera::MouseOrTouch g_mouse;
 std::map<int, UICamera::MouseOrTouch> g_touches;
 Handle<UICamera::SceneObject> g_hovered;
@@ -208,7 +210,6 @@ void UICamera::Notify(SceneObject* target, std::string_view name, Arg arg) {
 
     if (name == "OnSubmit") {
         deliver([](IUIEventHandler& h) { h.OnSubmit(); });
-        if (onSubmit && keep) CallGlobal("UICamera.onSubmit", [&] { onSubmit(target); });
     } else if (name == "OnClick") {
         deliver([](IUIEventHandler& h) { h.OnClick(); });
         if (onClick && keep) CallGlobal("UICamera.onClick", [&] { onClick(target); });
@@ -414,9 +415,12 @@ void UICamera::ProcessInput() {
 }
 
 void UICamera::Update() {
+    // Once per frame of the running player (frame counts start again with a new player).
     const int frame = kiln::engine::Time::FrameCount();
-    if (frame == g_processedFrame) return;
+    const kiln::engine::Player* player = kiln::engine::Player::Current();
+    if (frame == g_processedFrame && player == g_processedPlayer) return;
     g_processedFrame = frame;
+    g_processedPlayer = player;
     ProcessInput();
 }
 
@@ -452,7 +456,6 @@ void UICamera::ClearGlobalHandlers() {
     onPan = nullptr;
     onTooltip = nullptr;
     onMouseMove = nullptr;
-    onSubmit = nullptr;
 }
 
 void UICamera::Register() {

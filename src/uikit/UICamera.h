@@ -116,7 +116,8 @@ public:
     /// A UI event's argument.
     using Arg = std::variant<std::monostate, bool, float, Vector2, SceneObject*, KeyCode>;
     /// Sends the event named `eventName` ("OnPress", "OnClick", ...) to the components of
-    /// `target`, then to the matching global handler. Unknown names and null targets do nothing.
+    /// `target`, then to the matching global handler (OnSubmit has none). Unknown names and
+    /// null targets do nothing.
     static void Notify(SceneObject* target, std::string_view eventName, Arg arg = {});
 
     /// Reads this frame's input and delivers its events (the first UI camera's `Update` does
@@ -151,10 +152,7 @@ public:
     static inline VectorDelegate onPan;
     static inline BoolDelegate onTooltip;
     static inline MoveDelegate onMouseMove;
-    /// Called with the submitted object (OnSubmit has no handler slot of its own above).
-    static inline VoidDelegate onSubmit;
-
-    /// Empties all the global handlers.
+    /// Empties all seventeen global handlers.
     static void ClearGlobalHandlers();
 
     static void Register();

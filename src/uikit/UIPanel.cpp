@@ -4,6 +4,7 @@
 
 #include "engine/Camera.h"
 #include "engine/ComponentRegistry.h"
+#include "engine/Player.h"
 #include "engine/SceneObject.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
@@ -28,6 +29,7 @@ std::vector<UIPanel*>& Panels() {
 }
 int g_nextOrder = 0;
 int g_drawnFrame = -1;
+const kiln::engine::Player* g_drawnPlayer = nullptr;
 }  // namespace
 
 UIPanel::~UIPanel() {
@@ -159,8 +161,10 @@ void UIPanel::DrawAll() {
 void UIPanel::LateUpdate() {
     // The first panel to reach its late update this frame draws them all.
     const int frame = kiln::engine::Time::FrameCount();
-    if (frame == g_drawnFrame) return;
+    const kiln::engine::Player* player = kiln::engine::Player::Current();
+    if (frame == g_drawnFrame && player == g_drawnPlayer) return;
     g_drawnFrame = frame;
+    g_drawnPlayer = player;
     DrawAll();
 }
 

@@ -30,6 +30,16 @@ UITools::SceneObject* UITools::AddChild(SceneObject* parent, const SceneObject* 
     return copy;
 }
 
+UITools::SceneObject* UITools::AddChild(SceneObject* parent,
+                                        const kiln::engine::ObjectTemplate* prefab) {
+    if (!parent || !prefab) return nullptr;
+    SceneObject* copy = kiln::engine::Instantiator::Instantiate(prefab, parent->GetTransform());
+    if (!copy) return nullptr;
+    SetLayerRecursive(copy, parent->GetLayer());
+    MarkParentAsChanged(copy);
+    return copy;
+}
+
 UITools::SceneObject* UITools::AddChild(SceneObject* parent, const std::string& name) {
     SceneObject* o = SceneObject::Create(name);
     if (parent) {
@@ -40,6 +50,20 @@ UITools::SceneObject* UITools::AddChild(SceneObject* parent, const std::string& 
         o->SetLayer(parent->GetLayer());
     }
     return o;
+}
+
+UITools::SceneObject* UITools::ResolvePath(const kiln::engine::Component* from,
+                                           const std::string& path) {
+    if (path.empty()) return nullptr;
+    if (from) {
+        kiln::engine::Transform* t = from->GetTransform();
+        if (path == ".") return t->GetSceneObject();
+        if (auto* found = t->Find(path)) return found->GetSceneObject();
+        kiln::engine::Transform* root = t->GetRoot();
+        if (root->GetSceneObject()->GetName() == path) return root->GetSceneObject();
+        if (auto* found = root->Find(path)) return found->GetSceneObject();
+    }
+    return SceneObject::Find(path);
 }
 
 void UITools::MarkParentAsChanged(SceneObject* object) {

@@ -9,7 +9,8 @@
 
 namespace kiln::engine {
 class Camera;
-}
+class ObjectTemplate;
+}  // namespace kiln::engine
 
 namespace kiln::uikit {
 
@@ -25,6 +26,9 @@ public:
     /// scale and the parent's layer; its widgets find their panel again. nullptr when either
     /// is null.
     static SceneObject* AddChild(SceneObject* parent, const SceneObject* original);
+    /// An instance of a template under `parent` (reset local transform kept from the template,
+    /// the parent's layer); nullptr when either is null.
+    static SceneObject* AddChild(SceneObject* parent, const kiln::engine::ObjectTemplate* prefab);
     /// A new empty child of `parent` with a reset local transform and the parent's layer.
     static SceneObject* AddChild(SceneObject* parent, const std::string& name = "New Object");
     /// The first `T` on `object` or its nearest parent that has one.
@@ -32,6 +36,9 @@ public:
     static T* FindInParents(SceneObject* object) {
         return object ? object->GetComponentInParent<T>() : nullptr;
     }
+    /// The object a template field names by path: below `from`'s object ("Bg/Fill"), else
+    /// below its root, else anywhere (`SceneObject::Find`). nullptr for an empty path.
+    static SceneObject* ResolvePath(const kiln::engine::Component* from, const std::string& path);
     /// Tells every widget on `object` and below it that its parent changed.
     static void MarkParentAsChanged(SceneObject* object);
 

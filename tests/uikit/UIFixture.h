@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/BoxCollider.h"
+#include "engine/BuiltinComponents.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -20,6 +21,7 @@
 #include "engine/Time.h"
 #include "uikit/IUIEventHandler.h"
 #include "uikit/UICamera.h"
+#include "uikit/UIKit.h"
 #include "uikit/UIPanel.h"
 #include "uikit/UIRoot.h"
 #include "uikit/UIWidget.h"
@@ -73,6 +75,8 @@ class UIFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::SetConsoleSink(false);
+        RegisterBuiltinComponents();
+        RegisterUIKitComponents();
         Screen::SetSize(1280, 720);
         UICamera::ResetState();
         UICamera::ClearGlobalHandlers();

@@ -70,6 +70,7 @@ void EngineBindings::Register(Registry& registry) {
     RegisterInput(registry);
     RegisterScreen(registry);
     RegisterLog(registry);
+    RegisterCameras(registry);
 }
 
 void EngineBindings::RegisterObject(Registry& registry) {

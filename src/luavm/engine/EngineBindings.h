@@ -40,6 +40,8 @@ private:
     static void RegisterInput(Registry& registry);
     static void RegisterScreen(Registry& registry);
     static void RegisterLog(Registry& registry);
+    /// `Camera`, `Collider`, `BoxCollider`, `Physics` (in CameraBindings.cpp).
+    static void RegisterCameras(Registry& registry);
     static void OpenEnums(lua_State* L);
 };
 
