@@ -1,5 +1,6 @@
 #include "luabridge/ShellLua.h"
 
+#include "net/TcpGameClientForLua.h"
 #include "update/UpdateLua.h"
 
 void ShellLua::RegisterAll(kiln::lua::Registry& registry) {
@@ -8,4 +9,5 @@ void ShellLua::RegisterAll(kiln::lua::Registry& registry) {
     RegisterSceneLoaderLua(registry);
     RegisterAssetsBehaviourLua(registry);
     Core::UpdateLua::RegisterUpdateLua(registry);
+    RegisterTcpGameClientForLua(registry);
 }
