@@ -4,8 +4,10 @@
 #include <sys/types.h>
 
 #include <zlib.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 #include "net/TcpGameClient.h"
@@ -58,7 +60,7 @@ TcpBuffer::Cut TcpBuffer::NextFrame(Frame& frame) {
         _cmd = ReadUInt32(_headData, 4);
         _stamp = ReadUInt32(_headData, 8);
         _compressed = _headData[12] != 0;
-        _bodySize = _packSize - 9;
+        _bodySize = Wrap(int64_t{_packSize} - 9);
     }
     if (_packSize < 9 || _bodySize > MAX_RECEIVE) return Cut::BadLength;
     if (Buffered() < static_cast<std::size_t>(_bodySize)) return Cut::NeedMore;
@@ -187,22 +189,27 @@ std::vector<uint8_t> TcpBuffer::unCompressData(const std::vector<uint8_t>& bytes
     if (inflateInit(&zs) != Z_OK) throw std::runtime_error("unCompressData: inflateInit failed");
     zs.next_in = const_cast<Bytef*>(bytes.data());
     zs.avail_in = static_cast<uInt>(bytes.size());
-    std::vector<uint8_t> out;
-    uint8_t chunk[2048];
-    int rc = Z_OK;
-    while (rc == Z_OK) {
-        zs.next_out = chunk;
-        zs.avail_out = sizeof chunk;
-        rc = inflate(&zs, Z_NO_FLUSH);
-        const std::size_t produced = sizeof chunk - zs.avail_out;
-        if (out.size() + produced > MAX_INFLATED) {
+    // Most bodies inflate in one call into this thread's scratch area (zlib then needs no
+    // window of its own); larger ones go on into a result that doubles as it fills.
+    constexpr std::size_t kScratch = 256 * 1024;
+    thread_local std::unique_ptr<uint8_t[]> scratch(new uint8_t[kScratch]);
+    zs.next_out = scratch.get();
+    zs.avail_out = kScratch;
+    int rc = inflate(&zs, Z_FINISH);
+    std::vector<uint8_t> out(scratch.get(), scratch.get() + (kScratch - zs.avail_out));
+    std::size_t produced = out.size();
+    while (rc == Z_BUF_ERROR && zs.avail_out == 0) {
+        // The scratch area was too small: keep inflating into the result.
+        if (produced >= MAX_INFLATED) {
             inflateEnd(&zs);
             throw std::runtime_error("unCompressData: inflated body larger than " +
                                      std::to_string(MAX_INFLATED) + " bytes");
         }
-        out.insert(out.end(), chunk, chunk + produced);
-        if (rc == Z_BUF_ERROR && produced == 0) break;
-        if (rc == Z_BUF_ERROR) rc = Z_OK;
+        out.resize(std::min(MAX_INFLATED, out.size() * 2));
+        zs.next_out = out.data() + produced;
+        zs.avail_out = static_cast<uInt>(out.size() - produced);
+        rc = inflate(&zs, Z_FINISH);
+        produced = out.size() - zs.avail_out;
     }
     const std::string message = zs.msg ? zs.msg : "";
     inflateEnd(&zs);
@@ -213,6 +220,7 @@ std::vector<uint8_t> TcpBuffer::unCompressData(const std::vector<uint8_t>& bytes
                  ? std::string(rc == Z_BUF_ERROR ? "truncated zlib stream" : "damaged zlib stream")
                  : message));
     }
+    out.resize(produced);
     return out;
 }
 
