@@ -475,7 +475,7 @@ bool TcpGameClient::HasHeartbeatThread() {
 
 void TcpGameClient::Close() {
     Logger::Log("TcpGameClient:Close() _socket={0},_isConnectSuccess={1}, _ip={2}, _port={3}",
-                _sockFd.load(), Bool(_isConnectSuccess.load()), Address(), _port);
+                _sockFd.load(), Bool(_isConnectSuccess.load()), Address(), _port.load());
     _isConnectSuccess = false;
     _connecting = false;
     ++_recvGen;
@@ -603,7 +603,7 @@ void TcpGameClient::ReConnect(const std::string& msg) {
     Logger::Log(
         "TcpGameClient:ReConnect(),ip={0},port={1},_reconnectedNum={2},_reconnecting={3},"
         "_connecting={4},msg={5},className={6}",
-        Address(), _port, _reconnectedNum.load(), Bool(_reconnecting.load()),
+        Address(), _port.load(), _reconnectedNum.load(), Bool(_reconnecting.load()),
         Bool(_connecting.load()), msg, _className);
     if (!msg.empty()) Engine::AddContentToErrorLog(msg + "\n");
     if (!runing.load()) return;

@@ -195,7 +195,7 @@ private:
 
     mutable std::mutex _addrMutex;
     std::string _ip;
-    int _port = 0;
+    std::atomic<int> _port{0};
     std::string _newIp;
 
     std::atomic<int> _sockFd{-1};
