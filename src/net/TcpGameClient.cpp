@@ -105,13 +105,14 @@ void TcpGameClient::Construct() {
     _coolDown->owner = this;
     st = Core::Threader::MakeJob([cd = _coolDown] {
         auto clock = NetClock::Current();
-        const bool ended = clock->SleepUntil(cd->until.load(), [&cd] {
+        // A restart that stops the worker cuts the wait short; the cool-down then ends at the
+        // first reconnect trigger after its time (ReConnect).
+        const bool timeUp = clock->SleepUntil(cd->until.load(), [&cd] {
             return cd->cancelled.load() || Core::Threader::IsStopRequested();
         });
         std::lock_guard lock(cd->mutex);
-        if (!ended || cd->cancelled.load() || !cd->owner) return;
-        cd->owner->_reconnecting = false;
-        cd->owner->SetReconnectedNum(0);
+        if (!timeUp || cd->cancelled.load() || !cd->owner) return;
+        cd->owner->EndCoolDown();
     });
 }
 
@@ -609,6 +610,11 @@ void TcpGameClient::ReConnect(const std::string& msg) {
     if (!runing.load()) return;
     {
         std::lock_guard lock(_policyMutex);
+        // A cool-down whose time is over ends here too, so that a restart that dropped the
+        // cool-down job never holds reconnects off for good.
+        if (_coolDownActive.load() && NetClock::Current()->NowMs() >= _coolDown->until.load()) {
+            EndCoolDown();
+        }
         if (_reconnecting.load() || _connecting.load()) return;
         _reconnecting = true;
     }
@@ -624,11 +630,19 @@ void TcpGameClient::ReConnect(const std::string& msg) {
     status->Init(envMsgFail);
     EnqueueEvent(status);
     _coolDown->until = NetClock::Current()->NowMs() + mConnectTimeout.load();
+    _coolDownActive = true;
     Core::Threader::RunFunc(st);
+}
+
+void TcpGameClient::EndCoolDown() {
+    if (!_coolDownActive.exchange(false)) return;
+    _reconnecting = false;
+    SetReconnectedNum(0);
 }
 
 void TcpGameClient::forceReconnect(const std::string& msg) {
     Logger::Log("TcpGameClient.forceReconnect() msg:" + msg);
+    _coolDownActive = false;
     _reconnecting = false;
     SetReconnectedNum(0);
     _connecting = false;

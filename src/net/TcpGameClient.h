@@ -186,6 +186,8 @@ private:
     void StartHeartbeat();
     void StopHeartbeat();
     void CheckBeat();
+    // Ends a running cool-down: reconnects are allowed again.
+    void EndCoolDown();
     void Sending(const std::vector<uint8_t>& bytes, bool mainThread);
     void StopwatchStart();
     void ReapThreads();
@@ -235,6 +237,7 @@ private:
     std::atomic<int> _netDelay{0};
 
     std::shared_ptr<CoolDown> _coolDown;
+    std::atomic<bool> _coolDownActive{false};
     Core::Threader::Job st;
     bool _finalized = false;
 };

@@ -110,6 +110,7 @@ TEST_F(Facade, SettingsApplyToBothConnections) {
 TEST_F(Facade, ANewFacadeTearsTheReplacedSceneConnectionDownWithItsThreads) {
     facade->ConnectScene("127.0.0.1", server.Port());
     ASSERT_TRUE(StepUntil([&] { return facade->sceneTcp->isConnected(); }));
+    ASSERT_TRUE(server.WaitFor([&] { return server.Connections() == 1; }));
     EXPECT_TRUE(facade->sceneTcp->HasHeartbeatThread());
     auto second = TcpGameClientForLua::New();
     EXPECT_EQ(TcpGameClientForLua::ins(), second.get());

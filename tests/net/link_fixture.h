@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Engine.h"
+#include "core/ObjectPool.h"
 #include "core/TickManager.h"
 #include "net/TcpGameClient.h"
 #include "support/CapturedLog.h"
@@ -39,6 +40,7 @@ protected:
         TcpGameClient::mHeartbeatDelay = TcpGameClient::HEARTBEAT_DELAY;
         TcpGameClient::mHeartbeatTimeout = TcpGameClient::HEARTBEAT_TIMEOUT;
         TcpGameClient::mMaxReconnect = TcpGameClient::MAX_RECONNECT;
+        Core::ObjectPool::Clear(std::type_index(typeid(Tovi::Events::NetDataEvent)));
         Engine::SetLogError({});
     }
     void Watch(TcpGameClient& c) {
@@ -64,16 +66,20 @@ protected:
         for (int i = 0; i < steps; ++i) {
             if (pred()) return true;
             Step();
-            if (i > 50) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            if (i > 50) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return pred();
     }
     bool Saw(const std::string& status) const {
         return std::find(statuses.begin(), statuses.end(), status) != statuses.end();
     }
+    // Connects and waits until the client saw the success and the server took the connection
+    // (frames the server pushes go to the connections it has accepted).
     bool ConnectAndWait() {
+        const int before = server.Connections();
         client->Connect("127.0.0.1", server.Port());
-        return StepUntil([&] { return Saw("event_connection_succeed"); });
+        return StepUntil(
+            [&] { return Saw("event_connection_succeed") && server.Connections() > before; });
     }
     std::string Body(std::size_t i) const {
         const auto& b = data.at(i).second;

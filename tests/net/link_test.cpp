@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -159,6 +160,10 @@ struct Fault {
     void (*make)(kiln::test::GameTestServer&);
 };
 
+void PrintTo(const Fault& fault, std::ostream* os) {
+    *os << fault.name;
+}
+
 class LinkFault : public nettest::LinkFixture, public ::testing::WithParamInterface<Fault> {};
 
 TEST_P(LinkFault, EndsInOneReconnectAndLosesNoFrameBeforeIt) {
@@ -228,6 +233,23 @@ TEST_F(Link, AnAddressThatIsNotNumericFailsAfterOneRetryWithoutEndlessRetrying) 
     for (int i = 0; i < 10; ++i) Step();
     EXPECT_EQ(statuses.size(), 1u);
     EXPECT_EQ(server.Connections(), 0);
+}
+
+TEST_F(Link, ARestartThatStopsTheWorkerStillEndsTheCoolDown) {
+    client->Connect("game.example", server.Port());
+    ASSERT_TRUE(StepUntil([&] { return Saw("event_connection_fail"); }));
+    ASSERT_TRUE(client->GetReconnecting());
+    // The restart drops or stops the cool-down job; once its time is over, the next trigger
+    // starts a new round all the same.
+    Core::Threader::Clear();
+    client->SendString(1, "held off");
+    for (int i = 0; i < 5; ++i) Step();
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "event_connection_fail"), 1);
+    ASSERT_TRUE(clock->Advance(TcpGameClient::CONNECT_TIMEOUT));
+    client->SendString(1, "new round");
+    ASSERT_TRUE(StepUntil([&] {
+        return std::count(statuses.begin(), statuses.end(), "event_connection_fail") == 2;
+    }));
 }
 
 TEST_F(Link, SendWhileOfflineStartsAReconnectWithTheOfflineReason) {
