@@ -80,6 +80,7 @@ TEST_F(Facade, SwitchingTheHoldOffRefreshesBothHeartbeatTimesOnlyWhenItChanges) 
 TEST_F(Facade, AHoldLongerThanTheTimeOutReleasedDoesNotReconnect) {
     facade->Connect("127.0.0.1", server.Port());
     ASSERT_TRUE(StepUntil([&] { return game->isConnected(); }));
+    ASSERT_TRUE(server.WaitFor([&] { return server.Connections() == 1; }));
     facade->SetDotCutNet(true);
     // Nothing reads the link while the flag is cleared and set again (see the link tests).
     game->SetIsConnectSuccess(false);
@@ -88,7 +89,7 @@ TEST_F(Facade, AHoldLongerThanTheTimeOutReleasedDoesNotReconnect) {
     ASSERT_TRUE(clock->Advance(TcpGameClient::HEARTBEAT_TIMEOUT * 2));
     facade->SetDotCutNet(false);
     ASSERT_TRUE(clock->Advance(TcpGameClient::HEARTBEAT_DELAY * 2));
-    EXPECT_EQ(server.Connections(), 1);
+    EXPECT_TRUE(server.WaitFor([&] { return server.Connections() == 1; }));
 }
 
 TEST_F(Facade, SettingsApplyToBothConnections) {
@@ -122,7 +123,7 @@ TEST_F(Facade, ANewFacadeTearsTheReplacedSceneConnectionDownWithItsThreads) {
     facade->ConnectScene("127.0.0.1", server.Port());
     facade->SendSceneStrMessage(1, "x");
     for (int i = 0; i < 5; ++i) Step();
-    EXPECT_EQ(server.Connections(), 1);
+    EXPECT_TRUE(server.WaitFor([&] { return server.Connections() == 1; }));
     // The game connection now reports to the new facade.
     facade.reset();
     EXPECT_TRUE(static_cast<bool>(game->netStatuCallBack));

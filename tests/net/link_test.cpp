@@ -61,7 +61,7 @@ TEST_F(Link, ADelayedAnswerIsDelivered) {
     ASSERT_TRUE(StepUntil([&] { return data.size() == 2; }));
     EXPECT_EQ(Body(0), "late");
     EXPECT_EQ(Body(1), "later");
-    EXPECT_EQ(server.Connections(), 1);
+    EXPECT_TRUE(server.WaitFor([&] { return server.Connections() == 1; }));
 }
 
 TEST_F(Link, HeartbeatIsSentEveryDelayAndItsReplyNeverReachesTheCallback) {
@@ -113,7 +113,7 @@ TEST_F(Link, AStallIsNotDetectedWhileTheReceiveLoopTurnsAndLaterFramesArriveInOr
     // Twenty seconds of silence, every receive pass of them taken in turn.
     ASSERT_TRUE(clock->Advance(20000, std::chrono::seconds(60)));
     Tovi::Utils::TickManager::GetIns().Update(0.016f);
-    EXPECT_EQ(server.Connections(), 1);
+    EXPECT_TRUE(server.WaitFor([&] { return server.Connections() == 1; }));
     EXPECT_EQ(statuses, std::vector<std::string>{"event_connection_succeed"});
     server.SetStalled(false);
     client->SendString(3, "c");
@@ -121,7 +121,7 @@ TEST_F(Link, AStallIsNotDetectedWhileTheReceiveLoopTurnsAndLaterFramesArriveInOr
     EXPECT_EQ(Body(0), "a");
     EXPECT_EQ(Body(1), "b");
     EXPECT_EQ(Body(2), "c");
-    EXPECT_EQ(server.Connections(), 1);
+    EXPECT_TRUE(server.WaitFor([&] { return server.Connections() == 1; }));
 }
 
 TEST_F(Link, AStoppedReceiveLoopIsADeadLinkFoundByTheHeartbeatCheck) {
@@ -133,10 +133,10 @@ TEST_F(Link, AStoppedReceiveLoopIsADeadLinkFoundByTheHeartbeatCheck) {
     client->SetIsConnectSuccess(true);
     client->SynLastHeartBeatTime();
     ASSERT_TRUE(clock->Advance(TcpGameClient::HEARTBEAT_TIMEOUT - TcpGameClient::HEARTBEAT_DELAY));
-    EXPECT_EQ(server.Connections(), 1);
+    EXPECT_TRUE(server.WaitFor([&] { return server.Connections() == 1; }));
     ASSERT_TRUE(clock->Advance(TcpGameClient::HEARTBEAT_DELAY * 2));
     ASSERT_TRUE(StepUntil([&] { return Saw("event_reconnection_succeed"); }));
-    EXPECT_EQ(server.Connections(), 2);
+    EXPECT_TRUE(server.WaitFor([&] { return server.Connections() == 2; }));
     EXPECT_NE(Engine::GetLogError().find("heart beat time out"), std::string::npos);
     EXPECT_EQ(client->SendString(5, "again"), 2);
     ASSERT_TRUE(StepUntil([&] { return data.size() == 1; }));
@@ -150,7 +150,7 @@ TEST_F(Link, WhileTheHoldIsOnTheTimeOutNeverFires) {
     client->SetIsConnectSuccess(true);
     ASSERT_TRUE(clock->Advance(TcpGameClient::HEARTBEAT_TIMEOUT * 3));
     for (int i = 0; i < 10; ++i) Step();
-    EXPECT_EQ(server.Connections(), 1);
+    EXPECT_TRUE(server.WaitFor([&] { return server.Connections() == 1; }));
     EXPECT_EQ(statuses, std::vector<std::string>{"event_connection_succeed"});
 }
 
@@ -174,7 +174,7 @@ TEST_P(LinkFault, EndsInOneReconnectAndLosesNoFrameBeforeIt) {
     ASSERT_GE(data.size(), 1u);
     EXPECT_EQ(data[0].first, 900);
     EXPECT_EQ(Body(0), "before");
-    EXPECT_EQ(server.Connections(), 2);
+    EXPECT_TRUE(server.WaitFor([&] { return server.Connections() == 2; }));
     // The new connection starts its stamps and stamp filter afresh.
     EXPECT_EQ(client->SendString(900, "after"), 2);
     ASSERT_TRUE(StepUntil([&] { return data.size() >= 2; }));
@@ -220,7 +220,7 @@ TEST_F(Link, RefusedConnectsEndInFailureThenACoolDownThenANewRound) {
     EXPECT_EQ(client->GetReconnectedNum(), 0);
     client->SendString(1, "x");
     ASSERT_TRUE(StepUntil([&] { return Saw("event_reconnection_succeed"); }));
-    EXPECT_EQ(server.Connections(), 1);
+    EXPECT_TRUE(server.WaitFor([&] { return server.Connections() == 1; }));
 }
 
 TEST_F(Link, AnAddressThatIsNotNumericFailsAfterOneRetryWithoutEndlessRetrying) {
@@ -232,7 +232,7 @@ TEST_F(Link, AnAddressThatIsNotNumericFailsAfterOneRetryWithoutEndlessRetrying) 
               std::string::npos);
     for (int i = 0; i < 10; ++i) Step();
     EXPECT_EQ(statuses.size(), 1u);
-    EXPECT_EQ(server.Connections(), 0);
+    EXPECT_TRUE(server.WaitFor([&] { return server.Connections() == 0; }));
 }
 
 TEST_F(Link, ARestartThatStopsTheWorkerStillEndsTheCoolDown) {
@@ -270,7 +270,7 @@ TEST_F(Link, ClosingWhileTheHeartbeatSendsNeverWritesIntoAClosedSocket) {
         client->Close();
         beats.join();
     }
-    EXPECT_EQ(server.Connections(), 20);
+    EXPECT_TRUE(server.WaitFor([&] { return server.Connections() == 20; }));
     EXPECT_LE(client->ReceiveLoopsRunning(), 0);
 }
 
