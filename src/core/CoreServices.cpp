@@ -23,6 +23,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/web/WebRequest.h"
+#include "net/NetClock.h"
 #include "platform/LogHelp.h"
 #include "platform/SDKHelper.h"
 #include "platform/SDKParent.h"
@@ -186,6 +187,9 @@ void CoreServices::InstallEngineServices() {
     Threader::Log().Set(ToEngineLog);
     Manager::EventManager::Log().Set(ToEngineLog);
     ObjectPool::Log().Set(ToEngineLog);
+    // The game connections wait on the steady clock (heartbeats, time-outs, receive passes);
+    // their event pumps are timers on the tick list that the engine's main loop steps.
+    Tovi::Net::NetClock::InstallSteady();
 
     // GameConfig's switches reach the bundle loader; its forced collection frees unused assets
     // and managed memory. The configuration text keeps its default reader.
@@ -210,6 +214,7 @@ void CoreServices::UninstallEngineServices() {
     Threader::Log().Set(nullptr);
     Manager::EventManager::Log().Set(nullptr);
     ObjectPool::Log().Set(nullptr);
+    Tovi::Net::NetClock::InstallSteady();
     GameConfig::GetHooks().setAssetUpdate = nullptr;
     GameConfig::GetHooks().collect = nullptr;
 }

@@ -14,7 +14,8 @@ namespace Core {
 // - FileTool reads web and file URLs with the engine's web requests (blocking) and compresses
 //   with the LZMA record codec;
 // - the update code's log and the worker's, pool's and event bus's service logs go to the
-//   engine log.
+//   engine log;
+// - the game connections' clock is the steady clock.
 class CoreServices {
 public:
     static void InstallEngineServices();

@@ -1,5 +1,6 @@
 #include "luabridge/ShellLua.h"
 
+#include "net/TcpGameClientForLua.h"
 #include "update/UpdateLua.h"
 
 void ShellLua::RegisterAll(kiln::lua::Registry& registry) {
@@ -10,4 +11,5 @@ void ShellLua::RegisterAll(kiln::lua::Registry& registry) {
     RegisterMapTerrainLua(registry);
     RegisterSceneManagerLua(registry);
     Core::UpdateLua::RegisterUpdateLua(registry);
+    RegisterTcpGameClientForLua(registry);
 }
