@@ -13,7 +13,10 @@
 #include "engine/SceneObject.h"
 #include "engine/Scenes.h"
 #include "luabridge/LuaClientTovi.h"
+#include "net/TcpGameClient.h"
+#include "net/TcpGameClientForLua.h"
 #include "support/FixtureBundles.h"
+#include "support/GameTestServer.h"
 #include "support/TerrainMaps.h"
 #include "world/SceneManager.h"
 #include "world/terrain/MapTerrain.h"
@@ -207,4 +210,73 @@ TEST_F(SceneChangeTest, WithoutALuaClientTheRequestDoesNothing) {
     // A second request replaces the first one's callbacks.
     SceneManager::GetIns()->GotoScene("1", 0, "map01_a", nullptr, nullptr, nullptr, 0);
     EXPECT_FALSE(SceneManager::GetIns()->HasPendingCallbacks());
+}
+
+namespace {
+
+// The same road with the game server's part played by the game test server: the request goes
+// out over the game link as command 0x0301 carrying the map's scene id, and the server's
+// 0x0302 answer (the map id as text) reaches the scripts through "SocketClientLua.DataIn".
+constexpr const char* kServerLua = R"(
+function Note(text) Engine.AddContentToErrorLog(text) end
+SocketClientLua = {}
+GameSceneManager = {}
+local net
+function SocketClientLua.NetStatuHandler(name, err) Note("status " .. name) end
+function SocketClientLua.DataIn(cmd, body)
+  if cmd == 0x0302 then
+    Note("answer " .. body)
+    Tovi.Scene.SceneManager.GetIns():LuaOnRsp0x0302(body, "map01_a")
+  end
+end
+function GameSceneManager.IReqGotoScene(id, ln, tf)
+  Note("request " .. id)
+  net:SendStrMessage(0x0301, id)
+end
+function Connect(port)
+  net = TcpGameClientForLua.New()
+  net:Connect("127.0.0.1", port)
+end
+function Go()
+  Tovi.Scene.SceneManager.GetIns():GotoScene("7", 3, "map01_a",
+    function() Note("before") end,
+    function(mapId) Note("after " .. mapId) end,
+    function(p) end, 5)
+end
+function Main() end
+)";
+
+}  // namespace
+
+TEST_F(SceneChangeTest, TheGameServersAnswerOverTheLinkLoadsTheMap) {
+    kiln::test::GameTestServer server;
+    server.SetEcho(false);
+    scripts.Write("Main.lua", kServerLua);
+    engine->InitGame();
+    ASSERT_NE(LuaClientTovi::Current(), nullptr);
+    Run("Connect(" + std::to_string(server.Port()) + ")");
+    ASSERT_TRUE(FramesUntil([] { return Has(Notes(), "status event_connection_succeed"); }))
+        << Engine::GetLogError();
+    Run("Go()");
+    ASSERT_TRUE(server.WaitFor([&] { return server.FrameCount() >= 1; }));
+    const auto request = server.Frames().back();
+    EXPECT_EQ(request.cmd, 0x0301);
+    EXPECT_EQ(std::string(request.body.begin(), request.body.end()), "7");
+
+    const std::string mapId = "12";
+    server.SendFrame(0x0302, 0, std::vector<uint8_t>(mapId.begin(), mapId.end()));
+    ASSERT_TRUE(FramesUntil([] { return Has(Notes(), "after "); })) << Engine::GetLogError();
+    const auto notes = Notes();
+    size_t answer = 0, after = 0;
+    ASSERT_TRUE(Has(notes, "answer 12", &answer));
+    ASSERT_TRUE(Has(notes, "after 12", &after));
+    EXPECT_LT(answer, after);
+    EXPECT_FALSE(Has(notes, "before"));
+    EXPECT_NE(MapTerrain::GetInstance()->grid(), nullptr);
+    EXPECT_EQ(kiln::engine::Scenes::ActiveSceneName(), "map01_a");
+    EXPECT_EQ(SceneManager::GetIns()->curMapId(), "12");
+
+    // The link is closed before the server goes away, as at the end of a game.
+    TcpGameClientForLua::SetInsShared(nullptr);
+    Tovi::Net::TcpGameClient::GetIns()->Clear();
 }
