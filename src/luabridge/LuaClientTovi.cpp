@@ -70,7 +70,18 @@ std::optional<std::string> LuaClientTovi::ReadFile(const std::string& fileName) 
 }
 
 void LuaClientTovi::Awake() {
-    StartVm();
+    // A failed start is logged here with its traceback and kept for the program to report:
+    // the start stops at the failing step and the rest of the game goes on without it.
+    try {
+        StartVm();
+    } catch (const kiln::lua::LuaError& e) {
+        _startError = e.Message();
+        _startTraceback = e.Traceback();
+        kiln::engine::Log::Write(kiln::engine::LogType::Exception, _startError, _startTraceback);
+    } catch (const std::exception& e) {
+        _startError = e.what();
+        kiln::engine::Log::Exception(_startError, "LuaClientTovi.Awake");
+    }
 }
 
 void LuaClientTovi::StartVm() {
