@@ -18,12 +18,18 @@ build: deps build/build.ninja
 test: build
 	cd build && ctest --output-on-failure -j $(JOBS)
 
-# The sample's scripts go into its Lua bundle, where the shell's script loader reads them.
-demo: build
-	mkdir -p examples/hello/streaming/and/lua
-	./build/apps/kiln-bundle/kiln-bundle build examples/hello/lua/lua.manifest.json \
-	  examples/hello/streaming/and/lua/lua.kiln3d
-	./build/apps/kiln-shell/kiln-shell run examples/hello --frames 3
+# Builds the two programs the sample needs (not the tests), packs the sample's scripts into its
+# Lua bundle and its start-up texts into its configuration bundle, where the shell reads them,
+# and runs it for three frames.
+DEMO ?= hello
+demo: deps build/build.ninja
+	$(CMAKE) --build build -j $(JOBS) --target kiln-shell kiln-bundle
+	mkdir -p examples/$(DEMO)/streaming/and/lua examples/$(DEMO)/streaming/and/config
+	./build/apps/kiln-bundle/kiln-bundle build examples/$(DEMO)/lua/lua.manifest.json \
+	  examples/$(DEMO)/streaming/and/lua/lua.kiln3d
+	./build/apps/kiln-bundle/kiln-bundle build examples/$(DEMO)/lua/config.manifest.json \
+	  examples/$(DEMO)/streaming/and/config/config.kiln3d
+	./build/apps/kiln-shell/kiln-shell run examples/$(DEMO) --frames 3
 
 bench: deps
 	$(CMAKE) -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKILN_BUILD_TESTS=ON -DKILN_BUILD_BENCH=ON
