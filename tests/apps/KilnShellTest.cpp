@@ -125,6 +125,27 @@ TEST(KilnShellTest, RunsTheHelloPackageForThreeFrames) {
     EXPECT_EQ(r.output.find("Exception:"), std::string::npos) << r.output;
 }
 
+TEST(KilnShellTest, TheCounterSampleKeepsItsCountAndQuitsByItself) {
+    SamplePackage counter("counter");
+    counter.BuildLuaBundle();
+    for (int start = 1; start <= 2; ++start) {
+        RunResult r = counter.Run("");  // no limit: the game quits by itself
+        const std::string n = std::to_string(start);
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_NE(r.output.find("[counter] start number " + n +
+                                " with this data folder\n"
+                                "[counter] timer: 0.2 s of game time have passed\n"
+                                "[counter] coroutine: 0.1 s later, quitting after some frames\n"
+                                "[counter] DisposeGame: the counter stays at " +
+                                n + "\n"),
+                  std::string::npos)
+            << r.output;
+        EXPECT_EQ(r.output.find("Error:"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("Exception:"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("Warning:"), std::string::npos) << r.output;
+    }
+}
+
 // A start that stops ends the run with the error, its traceback and exit code 1.
 struct StartCase {
     const char* name;
