@@ -2,7 +2,7 @@
 JOBS  ?= $(shell nproc)
 CMAKE ?= cmake
 
-.PHONY: all deps build test demo bench asan tsan format clean
+.PHONY: all deps build test demo lua-api bench asan tsan format clean
 
 all: build
 
@@ -30,6 +30,11 @@ demo: deps build/build.ninja
 	./build/apps/kiln-bundle/kiln-bundle build examples/$(DEMO)/lua/config.manifest.json \
 	  examples/$(DEMO)/streaming/and/config/config.kiln3d
 	./build/apps/kiln-shell/kiln-shell run examples/$(DEMO) --frames 3
+
+# Regenerates docs/lua-api.md from the Lua registrations (commit it with the change).
+lua-api: deps build/build.ninja
+	$(CMAKE) --build build -j $(JOBS) --target kiln-luadoc
+	./build/apps/kiln-luadoc/kiln-luadoc --write docs/lua-api.md
 
 bench: deps
 	$(CMAKE) -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKILN_BUILD_TESTS=ON -DKILN_BUILD_BENCH=ON

@@ -69,6 +69,10 @@ public:
     // Adds every shell class with a Lua registration to the global registry (once per
     // process; the registry outlives every VM).
     static void RegisterShellClasses();
+    // Makes a new VM what the scripts find at their start, before any script runs: the native
+    // modules, every shell class, the value types, enum tables, beat events and coroutine
+    // waits, and `Util.GetPosition`. The start uses it; so does the API reference generator.
+    static void PrepareVm(kiln::lua::LuaState& state);
 
 protected:
     void Awake() override;
@@ -78,7 +82,7 @@ protected:
 private:
     // The start, in order; each step may throw and so stop the start.
     void StartVm();
-    void OpenLibs();
+    static void OpenLibs(kiln::lua::LuaState& state);
     void StartMain();
     void CallMain();
     // The tear-down; a second call does nothing.
