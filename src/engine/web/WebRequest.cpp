@@ -1,5 +1,7 @@
 #include "engine/web/WebRequest.h"
 
+#include "engine/OpenSslLib.h"
+
 #include "engine/web/CurlLib.h"
 
 #include <curl/curl.h>
@@ -51,29 +53,30 @@ bool TlsBackendIsOpenSsl() {
 // own verdict on the leaf certificate; a refusal fails the handshake.
 struct WebRequestTls {
     static int ExDataIndex() {
-        static int index = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+        static int index = OpenSslLib::Get().CRYPTO_get_ex_new_index(
+            CRYPTO_EX_INDEX_SSL_CTX, 0, nullptr, nullptr, nullptr, nullptr);
         return index;
     }
 
     static int Verify(int preverified, X509_STORE_CTX* store) {
         if (preverified == 0) return 0;  // the standard validation already refused
-        if (X509_STORE_CTX_get_error_depth(store) != 0) return preverified;
-        auto* ssl = static_cast<SSL*>(
-            X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
+        if (OpenSslLib::Get().X509_STORE_CTX_get_error_depth(store) != 0) return preverified;
+        auto* ssl = static_cast<SSL*>(OpenSslLib::Get().X509_STORE_CTX_get_ex_data(
+            store, OpenSslLib::Get().SSL_get_ex_data_X509_STORE_CTX_idx()));
         if (ssl == nullptr) return 0;
-        auto* request =
-            static_cast<WebRequest*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), ExDataIndex()));
+        auto* request = static_cast<WebRequest*>(OpenSslLib::Get().SSL_CTX_get_ex_data(
+            OpenSslLib::Get().SSL_get_SSL_CTX(ssl), ExDataIndex()));
         if (request == nullptr) return 0;
-        X509* cert = X509_STORE_CTX_get_current_cert(store);
+        X509* cert = OpenSslLib::Get().X509_STORE_CTX_get_current_cert(store);
         std::vector<std::uint8_t> der;
-        int length = cert != nullptr ? i2d_X509(cert, nullptr) : -1;
+        int length = cert != nullptr ? OpenSslLib::Get().i2d_X509(cert, nullptr) : -1;
         if (length > 0) {
             der.resize(static_cast<std::size_t>(length));
             unsigned char* out = der.data();
-            i2d_X509(cert, &out);
+            OpenSslLib::Get().i2d_X509(cert, &out);
         }
         if (der.empty() || !request->CheckPeer(der)) {
-            X509_STORE_CTX_set_error(store, X509_V_ERR_APPLICATION_VERIFICATION);
+            OpenSslLib::Get().X509_STORE_CTX_set_error(store, X509_V_ERR_APPLICATION_VERIFICATION);
             return 0;
         }
         return 1;
@@ -81,9 +84,11 @@ struct WebRequestTls {
 
     static CURLcode SslContext(CURL*, void* sslContext, void* self) {
         auto* ctx = static_cast<SSL_CTX*>(sslContext);
-        if (SSL_CTX_set_ex_data(ctx, ExDataIndex(), self) != 1) return CURLE_SSL_CERTPROBLEM;
+        if (OpenSslLib::Get().SSL_CTX_set_ex_data(ctx, ExDataIndex(), self) != 1)
+            return CURLE_SSL_CERTPROBLEM;
         // Keep curl's verify mode (peer verification on) and add our callback.
-        SSL_CTX_set_verify(ctx, SSL_CTX_get_verify_mode(ctx) | SSL_VERIFY_PEER, &Verify);
+        OpenSslLib::Get().SSL_CTX_set_verify(
+            ctx, OpenSslLib::Get().SSL_CTX_get_verify_mode(ctx) | SSL_VERIFY_PEER, &Verify);
         return CURLE_OK;
     }
 };

@@ -1,5 +1,7 @@
 #include "engine/web/WebRequestService.h"
 
+#include "engine/OpenSslLib.h"
+
 #include <curl/curl.h>
 #include <openssl/crypto.h>
 
@@ -47,11 +49,22 @@ std::size_t WebRequestService::GetActiveCount() const {
 }
 
 void WebRequestService::Submit(std::shared_ptr<WebRequest> request) {
-    const bool loaded = CurlLib::Load() != nullptr;
+    // The TLS library's hooks run inside libcurl's callbacks, where nothing may be thrown: it is
+    // loaded here, before the first transfer.
+    std::string loadError;
+    if (CurlLib::Load() == nullptr) {
+        loadError = CurlLib::LoadError();
+    } else {
+        try {
+            OpenSslLib::Get();
+        } catch (const std::exception& e) {
+            loadError = e.what();
+        }
+    }
     std::lock_guard lock(m_mutex);
     ++m_active;
-    if (!loaded) {
-        request->FinishWith(WebResult::ConnectionError, CurlLib::LoadError());
+    if (!loadError.empty()) {
+        request->FinishWith(WebResult::ConnectionError, loadError);
         Complete(request);
         return;
     }
@@ -230,7 +243,7 @@ void WebRequestService::Run() {
     CurlLib::Get().multi_cleanup(multi);
     CurlLib::Get().share_cleanup(share);
     // Free the TLS library's per-thread state (error queue) of this thread.
-    OPENSSL_thread_stop();
+    OpenSslLib::Get().OPENSSL_thread_stop();
 }
 
 }  // namespace kiln::engine
