@@ -14,11 +14,12 @@ find_package(msgpack REQUIRED CONFIG PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE
 pkg_check_modules(LUAJIT REQUIRED IMPORTED_TARGET luajit)
 pkg_check_modules(LZ4 REQUIRED IMPORTED_TARGET liblz4)
 
-# Lua C modules shipped by Debian as shared libraries (opened by the Lua layer, not searched for).
-find_library(KILN_LUA_CJSON NAMES lua5.1-cjson REQUIRED)
-find_library(KILN_LUA_LPEG NAMES lua5.1-lpeg REQUIRED)
-find_library(KILN_LUA_SOCKET NAMES lua5.1-socket REQUIRED)
-find_library(KILN_LUA_MIME NAMES lua5.1-mime REQUIRED)
+# Lua C modules shipped by Debian (opened by the Lua layer, not searched for). Their static
+# archives are linked in when present: four shared libraries fewer to map at every start.
+find_library(KILN_LUA_CJSON NAMES liblua5.1-cjson.a lua5.1-cjson REQUIRED)
+find_library(KILN_LUA_LPEG NAMES liblua5.1-lpeg.a lua5.1-lpeg REQUIRED)
+find_library(KILN_LUA_SOCKET NAMES liblua5.1-socket.a lua5.1-socket REQUIRED)
+find_library(KILN_LUA_MIME NAMES liblua5.1-mime.a lua5.1-mime REQUIRED)
 
 if(KILN_BUILD_TESTS)
   find_package(GTest REQUIRED)
