@@ -92,6 +92,8 @@ protected:
     }
     void TearDown() override {
         player.reset();
+        // A start without its bundle put the bundle on the loader's missing list.
+        Core::AssetMgr::instance()->ClearNotExistFiles();
         Core::AssetMgr::useUpdate = false;
         Core::Utilities::Resourcer::ClearLuaBytes();
         Engine::SetLogError({});
