@@ -194,14 +194,15 @@ int main(int argc, char** argv) {
     if (!package) return Fail(error);
     if (dataPath.empty()) dataPath = Package::DefaultDataFolder(package->name);
     if (!Package::PrepareDataFolder(dataPath, error)) return Fail(error);
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
 
     Log::SetConsoleSink(true);
     RegisterBuiltinComponents();
     HelloComponent::Register();
 
     Player player(PlayerOptions{package->path, dataPath});
+    // From here a signal asks the player to quit (a new player clears earlier quit requests).
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
     if (havePlatform) Application::SetPlatform(platform);
     package->Apply();
     // The shell's services follow the engine from here on; the package's settings give the
