@@ -1,6 +1,12 @@
 # Every outside library comes from Debian packages (see scripts/install-deps).
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
+# The small codec libraries are linked from their static archives when Debian ships them: fewer
+# shared libraries to map at every start of the shell.
+set(ZLIB_USE_STATIC_LIBS ON)
+find_library(PNG_LIBRARY_RELEASE NAMES libpng16.a png16 png NAMES_PER_DIR)
+find_library(JPEG_LIBRARY_RELEASE NAMES libjpeg.a jpeg NAMES_PER_DIR)
+find_library(LIBLZMA_LIBRARY_RELEASE NAMES liblzma.a lzma NAMES_PER_DIR)
 find_package(ZLIB REQUIRED)
 find_package(LibLZMA REQUIRED)
 find_package(LibArchive REQUIRED)
@@ -13,6 +19,10 @@ find_package(nlohmann_json 3 REQUIRED)
 find_package(msgpack REQUIRED CONFIG PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/cmake/msgpackc-cxx)
 pkg_check_modules(LUAJIT REQUIRED IMPORTED_TARGET luajit)
 pkg_check_modules(LZ4 REQUIRED IMPORTED_TARGET liblz4)
+find_library(KILN_LZ4_STATIC NAMES liblz4.a)
+if(KILN_LZ4_STATIC)
+  set_property(TARGET PkgConfig::LZ4 PROPERTY INTERFACE_LINK_LIBRARIES ${KILN_LZ4_STATIC})
+endif()
 
 # Lua C modules shipped by Debian (opened by the Lua layer, not searched for). Their static
 # archives are linked in when present: four shared libraries fewer to map at every start.
