@@ -2,7 +2,7 @@
 JOBS  ?= $(shell nproc)
 CMAKE ?= cmake
 
-.PHONY: all deps build test demo bench asan tsan format clean
+.PHONY: all deps build test demo lua-api bench asan tsan format clean
 
 all: build
 
@@ -18,18 +18,30 @@ build: deps build/build.ninja
 test: build
 	cd build && ctest --output-on-failure -j $(JOBS)
 
-# The sample's scripts go into its Lua bundle, where the shell's script loader reads them; its
-# map's terrain, area and obstacle files are written by kiln-map and go into terrain bundles.
-demo: build
-	mkdir -p examples/hello/streaming/and/lua
-	./build/apps/kiln-bundle/kiln-bundle build examples/hello/lua/lua.manifest.json \
-	  examples/hello/streaming/and/lua/lua.kiln3d
-	./build/apps/kiln-map/kiln-map build examples/hello/maps/m1001.txt examples/hello/maps/out
-	mkdir -p examples/hello/streaming/and/terrains
-	for f in m1001 m1001_areaid m1001_obstacle; do \
-	  ./build/apps/kiln-bundle/kiln-bundle build examples/hello/maps/$$f.manifest.json \
-	    examples/hello/streaming/and/terrains/$$f.kiln3d || exit 1; done
-	./build/apps/kiln-shell/kiln-shell run examples/hello --frames 3
+# Builds the programs the sample needs (not the tests), packs the sample's scripts into its Lua
+# bundle and its start-up texts into its configuration bundle, where the shell reads them; a
+# sample with maps gets its terrain, area and obstacle files written by kiln-map and packed into
+# terrain bundles. Then it runs the sample for three frames.
+DEMO ?= hello
+demo: deps build/build.ninja
+	$(CMAKE) --build build -j $(JOBS) --target kiln-shell kiln-bundle kiln-map
+	mkdir -p examples/$(DEMO)/streaming/and/lua examples/$(DEMO)/streaming/and/config
+	./build/apps/kiln-bundle/kiln-bundle build examples/$(DEMO)/lua/lua.manifest.json \
+	  examples/$(DEMO)/streaming/and/lua/lua.kiln3d
+	./build/apps/kiln-bundle/kiln-bundle build examples/$(DEMO)/lua/config.manifest.json \
+	  examples/$(DEMO)/streaming/and/config/config.kiln3d
+	set -e; for map in $(wildcard examples/$(DEMO)/maps/*.txt); do \
+	  ./build/apps/kiln-map/kiln-map build $$map examples/$(DEMO)/maps/out; done
+	set -e; for f in $(wildcard examples/$(DEMO)/maps/*.manifest.json); do \
+	  mkdir -p examples/$(DEMO)/streaming/and/terrains; \
+	  ./build/apps/kiln-bundle/kiln-bundle build $$f \
+	    examples/$(DEMO)/streaming/and/terrains/$$(basename $$f .manifest.json).kiln3d; done
+	./build/apps/kiln-shell/kiln-shell run examples/$(DEMO) --frames 3
+
+# Regenerates docs/lua-api.md from the Lua registrations (commit it with the change).
+lua-api: deps build/build.ninja
+	$(CMAKE) --build build -j $(JOBS) --target kiln-luadoc
+	./build/apps/kiln-luadoc/kiln-luadoc --write docs/lua-api.md
 
 bench: deps
 	$(CMAKE) -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKILN_BUILD_TESTS=ON -DKILN_BUILD_BENCH=ON

@@ -2,6 +2,7 @@
 //
 //   kiln-bundle build MANIFEST.json OUT.kiln3d
 //   kiln-bundle list FILE [--offset N]
+//   kiln-bundle [build|list] --help
 
 #include <charconv>
 #include <cstdint>
@@ -16,7 +17,33 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: kiln-bundle build MANIFEST.json OUT.kiln3d\n"
-    "       kiln-bundle list FILE [--offset N]\n";
+    "       kiln-bundle list FILE [--offset N]\n"
+    "       kiln-bundle [build|list] --help\n";
+
+constexpr const char* kBuildHelp =
+    "usage: kiln-bundle build MANIFEST.json OUT.kiln3d\n"
+    "\n"
+    "Writes the content bundle that the JSON manifest describes (docs/bundle-format.md): its\n"
+    "identity, dependencies and assets, or its scenes. File paths in the manifest are relative\n"
+    "to the manifest's folder. Nothing is left at OUT when it fails.\n";
+
+constexpr const char* kListHelp =
+    "usage: kiln-bundle list FILE [--offset N]\n"
+    "\n"
+    "Prints the bundle's identity, type, dependencies and assets (name, kind, size), one a\n"
+    "line. --offset N reads a bundle that starts N bytes into FILE.\n";
+
+constexpr const char* kHelp =
+    "usage: kiln-bundle build MANIFEST.json OUT.kiln3d\n"
+    "       kiln-bundle list FILE [--offset N]\n"
+    "\n"
+    "Builds content bundle files from a JSON manifest and lists their contents.\n"
+    "kiln-bundle build --help and kiln-bundle list --help tell more. Exit codes: 0 success,\n"
+    "1 failure (the message says why).\n";
+
+bool IsHelp(const std::string& arg) {
+    return arg == "--help" || arg == "-h";
+}
 
 int Fail(const std::string& message) {
     std::cerr << "kiln-bundle: " << message << "\n";
@@ -51,6 +78,21 @@ int List(const std::string& file, std::uint64_t offset) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && (IsHelp(args[0]) || args[0] == "help")) {
+        std::cout << kHelp;
+        return 0;
+    }
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (!IsHelp(args[i])) continue;
+        if (args[0] == "build") {
+            std::cout << kBuildHelp;
+            return 0;
+        }
+        if (args[0] == "list") {
+            std::cout << kListHelp;
+            return 0;
+        }
+    }
     if (args.size() == 3 && args[0] == "build") return Build(args[1], args[2]);
     if (args.size() == 2 && args[0] == "list") return List(args[1], 0);
     if (args.size() == 4 && args[0] == "list" && args[2] == "--offset") {

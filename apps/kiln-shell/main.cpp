@@ -1,8 +1,11 @@
 // kiln-shell: runs an installed package headless.
 //
 //   kiln-shell run PACKAGE [--data DIR] [--frames N | --seconds S]
-//                          [--platform android|ios|windows|linux]
-//   kiln-shell --help
+//                          [--platform android|ios|windows|linux] [--ignore-script-errors]
+//   kiln-shell --help | kiln-shell run --help
+//
+// Exit codes: 0 success; 1 the package, the data folder or the start of the scripts failed, or
+// a bounded run saw script errors; 2 a bad command line; 128 + N ended by signal N.
 
 #include <csignal>
 #include <cstdio>
@@ -21,9 +24,14 @@
 #include "engine/Player.h"
 #include "engine/SceneObject.h"
 #include "engine/Scenes.h"
-#include "engine/render/Renderer.h"
+#include "luabridge/LuaClientTovi.h"
+#include "luavm/ScriptErrors.h"
 
+#include <charconv>
+#include <cmath>
 #include <filesystem>
+#include <limits>
+#include <utility>
 
 using namespace kiln::engine;
 
@@ -31,101 +39,170 @@ namespace {
 
 const char* kUsage =
     "Usage:\n"
-    "  kiln-shell run PACKAGE [--data DIR] [--frames N | --seconds S]\n"
-    "                         [--platform android|ios|windows|linux]\n"
-    "  kiln-shell --help\n"
-    "\n"
-    "Loads the first scene of the installed package folder PACKAGE and runs the frame loop\n"
-    "until the application quits, N frames have run or S seconds have passed.\n"
-    "  --data DIR        persistent data folder (default $XDG_DATA_HOME/kiln-shell/<name>,\n"
-    "                    or ~/.local/share/kiln-shell/<name>)\n"
-    "  --frames N        stop after N frames\n"
-    "  --seconds S       stop after S seconds\n"
-    "  --platform P      run as this platform (default linux)\n";
+    "  kiln-shell run PACKAGE [options]   run an installed package headless\n"
+    "  kiln-shell --help                  show this help (kiln-shell run --help: the options)\n";
 
-void OnSignal(int) {
+const char* kRunUsage =
+    "Usage: kiln-shell run PACKAGE [--data DIR] [--frames N | --seconds S]\n"
+    "                              [--platform android|ios|windows|linux]\n"
+    "                              [--ignore-script-errors]\n"
+    "\n"
+    "Loads the first scene of the installed package folder PACKAGE, starts its scripts from\n"
+    "the Lua bundle (streaming/and/lua/lua.kiln3d) and runs the frame loop until the game\n"
+    "quits, N frames have run or S seconds have passed.\n"
+    "  --data DIR              persistent data folder (default $XDG_DATA_HOME/kiln-shell/<name>,\n"
+    "                          or ~/.local/share/kiln-shell/<name>)\n"
+    "  --frames N              stop after N frames (0 to 2147483647)\n"
+    "  --seconds S             stop after S seconds (0 to 2147483647, fractions allowed)\n"
+    "  --platform P            run as this platform (default linux)\n"
+    "  --ignore-script-errors  a bounded run exits 0 even when scripts raised errors\n"
+    "  -h, --help              show this help\n"
+    "\n"
+    "Exit codes: 0 success; 1 the package or the data folder is unusable, the scripts did not\n"
+    "start, or a bounded run (--frames, --seconds) saw script errors; 2 a bad command line;\n"
+    "128 + N when signal N (SIGINT, SIGTERM) ended the run after the game's quit sequence.\n";
+
+constexpr double kMaxLimit = std::numeric_limits<int>::max();
+
+volatile std::sig_atomic_t g_signal = 0;
+
+// SIGINT and SIGTERM take the application's own quit path: the frame loop ends after the
+// current frame and runs the quit sequence. A second signal ends the process at once.
+void OnSignal(int signal) {
+    g_signal = signal;
     Application::Quit();
+    std::signal(signal, SIG_DFL);
 }
 
-int UsageError(const std::string& message) {
-    std::fprintf(stderr, "kiln-shell: %s\n\n%s", message.c_str(), kUsage);
+int UsageError(const std::string& message, const char* usage = kRunUsage) {
+    std::fprintf(stderr, "kiln-shell: %s\n\n%s", message.c_str(), usage);
     return 2;
 }
 
-bool ParseNumber(const std::string& text, double& out) {
-    char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return !text.empty() && end && *end == '\0' && out >= 0;
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "kiln-shell: %s\n", message.c_str());
+    return 1;
+}
+
+bool IsHelp(const std::string& arg) {
+    return arg == "--help" || arg == "-h";
+}
+
+// A whole number from 0 to the int range, written in decimal digits only.
+bool ParseFrames(const std::string& text, int& out) {
+    long long n = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec != std::errc() || end != text.data() + text.size() || n < 0 || n > kMaxLimit)
+        return false;
+    out = static_cast<int>(n);
+    return true;
+}
+
+// A finite decimal number from 0 to kMaxLimit ("inf", "nan" and hexadecimal are refused).
+bool ParseSeconds(const std::string& text, double& out) {
+    auto [end, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), out, std::chars_format::general);
+    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out) &&
+           out >= 0 && out <= kMaxLimit;
+}
+
+struct RunOptions {
+    std::string packagePath;
+    std::string dataPath;
+    Player::RunLimits limits;
+    bool havePlatform = false;
+    RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
+    bool ignoreScriptErrors = false;
+};
+
+// Parses the arguments of "run". Returns -1 to go on, or the exit code (help, a usage error).
+int ParseRun(int argc, char** argv, RunOptions& o) {
+    bool seen[5] = {};  // --data, --frames, --seconds, --platform, --ignore-script-errors
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (IsHelp(arg)) {
+            std::fputs(kRunUsage, stdout);
+            return 0;
+        }
+    }
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        int slot = arg == "--data"                   ? 0
+                   : arg == "--frames"               ? 1
+                   : arg == "--seconds"              ? 2
+                   : arg == "--platform"             ? 3
+                   : arg == "--ignore-script-errors" ? 4
+                                                     : -1;
+        if (slot >= 0 && std::exchange(seen[slot], true))
+            return UsageError(arg + " given more than once");
+        if (arg == "--data") {
+            const char* v = value();
+            if (!v || !*v) return UsageError("--data needs a folder");
+            o.dataPath = v;
+        } else if (arg == "--frames") {
+            const char* v = value();
+            if (!v || !ParseFrames(v, o.limits.frames))
+                return UsageError("--frames needs a whole number from 0 to 2147483647");
+        } else if (arg == "--seconds") {
+            const char* v = value();
+            if (!v || !ParseSeconds(v, o.limits.seconds))
+                return UsageError("--seconds needs a number from 0 to 2147483647");
+        } else if (arg == "--platform") {
+            const char* v = value();
+            if (!v || !Application::ParsePlatform(v, o.platform) ||
+                o.platform == RuntimePlatform::MacPlayer ||
+                o.platform == RuntimePlatform::MacEditor)
+                return UsageError("--platform needs one of android, ios, windows, linux");
+            o.havePlatform = true;
+        } else if (arg == "--ignore-script-errors") {
+            o.ignoreScriptErrors = true;
+        } else if (!arg.empty() && arg[0] == '-') {
+            return UsageError("unknown option \"" + arg + "\"");
+        } else if (o.packagePath.empty()) {
+            o.packagePath = arg;
+        } else {
+            return UsageError("more than one package given");
+        }
+    }
+    if (o.packagePath.empty()) return UsageError("missing PACKAGE");
+    if (seen[1] && seen[2]) return UsageError("give --frames or --seconds, not both");
+    return -1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return UsageError("missing command");
+    if (argc < 2) return UsageError("missing command", kUsage);
     std::string command = argv[1];
-    if (command == "--help" || command == "-h" || command == "help") {
+    if (IsHelp(command) || command == "help") {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (command != "run") return UsageError("unknown command \"" + command + "\"");
+    if (command != "run") return UsageError("unknown command \"" + command + "\"", kUsage);
 
-    std::string packagePath, dataPath;
-    Player::RunLimits limits;
-    bool havePlatform = false;
-    RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
-    for (int i = 2; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&](const char* what) -> const char* {
-            if (i + 1 >= argc) return nullptr;
-            (void)what;
-            return argv[++i];
-        };
-        if (arg == "--data") {
-            const char* v = value("--data");
-            if (!v || !*v) return UsageError("--data needs a folder");
-            dataPath = v;
-        } else if (arg == "--frames" || arg == "--seconds") {
-            const char* v = value(arg.c_str());
-            double n = 0;
-            if (!v || !ParseNumber(v, n)) return UsageError(arg + " needs a number >= 0");
-            if (arg == "--frames") {
-                if (n != static_cast<int>(n)) return UsageError("--frames needs a whole number");
-                limits.frames = static_cast<int>(n);
-            } else {
-                limits.seconds = n;
-            }
-        } else if (arg == "--platform") {
-            const char* v = value("--platform");
-            if (!v || !Application::ParsePlatform(v, platform) ||
-                platform == RuntimePlatform::MacPlayer || platform == RuntimePlatform::MacEditor)
-                return UsageError("--platform needs one of android, ios, windows, linux");
-            havePlatform = true;
-        } else if (!arg.empty() && arg[0] == '-') {
-            return UsageError("unknown option \"" + arg + "\"");
-        } else if (packagePath.empty()) {
-            packagePath = arg;
-        } else {
-            return UsageError("more than one package given");
-        }
-    }
-    if (packagePath.empty()) return UsageError("missing PACKAGE");
-    if (limits.frames >= 0 && limits.seconds >= 0)
-        return UsageError("give --frames or --seconds, not both");
+    RunOptions options;
+    if (int code = ParseRun(argc, argv, options); code >= 0) return code;
+    const std::string& packagePath = options.packagePath;
+    std::string dataPath = options.dataPath;
+    const Player::RunLimits& limits = options.limits;
+    const bool havePlatform = options.havePlatform;
+    const RuntimePlatform platform = options.platform;
 
     std::string error;
     auto package = Package::Load(packagePath, error);
-    if (!package) {
-        std::fprintf(stderr, "kiln-shell: %s\n", error.c_str());
-        return 1;
-    }
+    if (!package) return Fail(error);
     if (dataPath.empty()) dataPath = Package::DefaultDataFolder(package->name);
+    if (!Package::PrepareDataFolder(dataPath, error)) return Fail(error);
 
     Log::SetConsoleSink(true);
     RegisterBuiltinComponents();
-    RegisterRenderComponents();
     HelloComponent::Register();
 
     Player player(PlayerOptions{package->path, dataPath});
+    // From here a signal asks the player to quit (a new player clears earlier quit requests).
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
     if (havePlatform) Application::SetPlatform(platform);
     package->Apply();
     // The shell's services follow the engine from here on; the package's settings give the
@@ -136,22 +213,38 @@ int main(int argc, char** argv) {
         player.Shutdown();
         return 1;
     }
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
-
     if (!Scenes::LoadScene(0)) {
         player.Shutdown();
         return 1;
     }
-    // A package that carries its scripts installed (a Lua bundle under streaming/and/) starts
-    // the game at once: the core object with Engine, started as after a finished update.
+    // The package carries its scripts installed (the Lua bundle under streaming/and/): the
+    // game starts at once, the core object with Engine started as after a finished update.
     const std::string luaBundle =
         AssetConst::localStreamURI + "lua/lua" + AssetConst::BUNDLE_EXTENSION;
-    if (std::filesystem::exists(luaBundle) && Engine::instance() == nullptr) {
+    if (Engine::instance() == nullptr) {
         Core::AssetMgr::useUpdate = true;
         SceneObject* core = SceneObject::Create("Engine");
         if (Engine* engine = core->AddComponent<Engine>()) engine->StartUp();
     }
+    // A start that stopped (no or a damaged Lua bundle, a missing entry script, a syntax error,
+    // an error in Main) ends the run: the log above has the error with its traceback.
+    if (LuaClientTovi* client = LuaClientTovi::Current(); client && !client->StartError().empty()) {
+        std::string message = "the scripts did not start: " + client->StartError();
+        if (!Log::IsEnabled() && !client->StartTraceback().empty())
+            message += "\n" + client->StartTraceback();
+        if (!std::filesystem::exists(luaBundle))
+            message += "\nkiln-shell: no Lua bundle at " + luaBundle +
+                       " (build it with kiln-bundle, see docs/scripting.md)";
+        player.Shutdown();
+        return Fail(message);
+    }
     player.Run(limits);
+    if (g_signal != 0) return 128 + g_signal;
+    const bool bounded = limits.frames >= 0 || limits.seconds >= 0;
+    if (const auto errors = kiln::lua::ScriptErrors::Count(); bounded && errors > 0) {
+        std::fprintf(stderr, "kiln-shell: %llu script error%s during the run (see the log above)\n",
+                     static_cast<unsigned long long>(errors), errors == 1 ? "" : "s");
+        if (!options.ignoreScriptErrors) return 1;
+    }
     return 0;
 }

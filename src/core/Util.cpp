@@ -1,5 +1,7 @@
 #include "core/Util.h"
 
+#include "engine/OpenSslLib.h"
+
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -67,7 +69,9 @@ std::string Hex(const unsigned char* md, unsigned len, bool upper) {
 std::string Md5Hex(std::string_view bytes, bool upper) {
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned len = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), md, &len, EVP_md5(), nullptr) != 1)
+    if (kiln::engine::OpenSslLib::Get().EVP_Digest(bytes.data(), bytes.size(), md, &len,
+                                                   kiln::engine::OpenSslLib::Get().EVP_md5(),
+                                                   nullptr) != 1)
         throw std::runtime_error("MD5 digest failed");
     return Hex(md, len, upper);
 }
@@ -229,9 +233,9 @@ void Util::RemoveData(const std::string& key) {
 std::string Util::ToBase64(std::string_view bytes) {
     if (bytes.empty()) return "";
     std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                            reinterpret_cast<const unsigned char*>(bytes.data()),
-                            static_cast<int>(bytes.size()));
+    int n = kiln::engine::OpenSslLib::Get().EVP_EncodeBlock(
+        reinterpret_cast<unsigned char*>(out.data()),
+        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
     out.resize(static_cast<size_t>(n));
     return out;
 }
@@ -324,19 +328,24 @@ std::string Util::md5file(const std::string& file) {
         throw std::runtime_error(std::string("md5file() fail, error:") + "cannot open " + file +
                                  ": " + std::strerror(errno));
     }
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1)
+    const auto& ssl = kiln::engine::OpenSslLib::Get();
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(ssl.EVP_MD_CTX_new(),
+                                                                ssl.EVP_MD_CTX_free);
+    if (!ctx || kiln::engine::OpenSslLib::Get().EVP_DigestInit_ex(
+                    ctx.get(), kiln::engine::OpenSslLib::Get().EVP_md5(), nullptr) != 1)
         throw std::runtime_error("md5file() fail, error:digest init failed");
     std::vector<char> buf(64 * 1024);
     while (in) {
         in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
         std::streamsize n = in.gcount();
-        if (n > 0) EVP_DigestUpdate(ctx.get(), buf.data(), static_cast<size_t>(n));
+        if (n > 0)
+            kiln::engine::OpenSslLib::Get().EVP_DigestUpdate(ctx.get(), buf.data(),
+                                                             static_cast<size_t>(n));
     }
     if (in.bad()) throw std::runtime_error("md5file() fail, error:read failed: " + file);
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned len = 0;
-    EVP_DigestFinal_ex(ctx.get(), md, &len);
+    kiln::engine::OpenSslLib::Get().EVP_DigestFinal_ex(ctx.get(), md, &len);
     return Hex(md, len, false);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/Camera.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/HeightFieldCollider.h"
+#include "engine/render/Renderer.h"
 
 namespace kiln::engine {
 
@@ -12,6 +13,7 @@ void RegisterBuiltinComponents() {
     Camera::Register();
     BoxCollider::Register();
     HeightFieldCollider::Register();
+    RegisterRenderComponents();
 }
 
 }  // namespace kiln::engine

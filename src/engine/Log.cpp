@@ -36,6 +36,13 @@ void PrintToConsole(const Line& line) {
         std::fflush(stdout);
     } else {
         std::fprintf(stderr, "%s: %s\n", Log::TypeName(line.type), line.message.c_str());
+        // The stack trace (a script error's traceback, the callback that threw) follows on
+        // its own lines, so that the console tells where the error came from.
+        std::string_view trace = line.stackTrace;
+        while (!trace.empty() && (trace.back() == '\n' || trace.back() == '\r'))
+            trace.remove_suffix(1);
+        if (!trace.empty())
+            std::fprintf(stderr, "%.*s\n", static_cast<int>(trace.size()), trace.data());
         std::fflush(stderr);
     }
 }

@@ -16,7 +16,8 @@ enum class LogType : int { Error = 0, Assert = 1, Warning = 2, Log = 3, Exceptio
 /// hooks on the main thread at the start of the next frame (or at the next `Flush`), so every hook
 /// sees all lines in the order they were written, always on the main thread. The console sink
 /// (on by default) prints each line at once: plain lines to stdout, the other kinds to stderr
-/// with their kind in front ("Warning: ...", "Error: ...", "Exception: ...", "Assert: ...").
+/// with their kind in front ("Warning: ...", "Error: ...", "Exception: ...", "Assert: ..."),
+/// followed by their stack trace, when they have one, on the lines after.
 /// While the log is disabled, lines are dropped entirely.
 class Log {
 public:

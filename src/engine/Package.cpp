@@ -1,7 +1,14 @@
 #include "engine/Package.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
@@ -84,6 +91,33 @@ std::string Package::DefaultDataFolder(const std::string& name) {
     const char* home = std::getenv("HOME");
     if (home && home[0]) return std::string(home) + "/.local/share/kiln-shell/" + name;
     return "./.kiln-shell-data/" + name;
+}
+
+bool Package::PrepareDataFolder(const std::string& folder, std::string& error) {
+    namespace fs = std::filesystem;
+    for (const fs::path& dir : {fs::path(folder), fs::path(folder) / "cache"}) {
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        if (ec) {
+            error = "cannot make the data folder " + dir.string() + ": " + ec.message();
+            return false;
+        }
+        if (!fs::is_directory(dir, ec)) {
+            error = "cannot make the data folder " + dir.string() + ": " +
+                    std::generic_category().message(ENOTDIR);
+            return false;
+        }
+    }
+    // A folder that exists may still refuse new files (permissions, a read-only mount).
+    const std::string probe = (fs::path(folder) / ".kiln-write-check").string();
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = "cannot write in the data folder " + folder + ": " + std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
 }
 
 void Package::Apply() const {

@@ -24,6 +24,10 @@ struct Package {
     /// "$HOME/.local/share/kiln-shell/<name>" when XDG_DATA_HOME is unset or not absolute
     /// ("./.kiln-shell-data/<name>" when HOME is unset too).
     static std::string DefaultDataFolder(const std::string& name);
+    /// Makes the data folder and its "cache/" folder when they are missing and checks that a
+    /// file can be written in it. On failure returns false and sets `error` to what failed and
+    /// the system's reason ("cannot make the data folder /x: Permission denied").
+    static bool PrepareDataFolder(const std::string& folder, std::string& error);
     /// Names the package's layers and sets the built-in scene list.
     void Apply() const;
 };

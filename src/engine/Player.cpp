@@ -166,8 +166,16 @@ int Player::Run(RunLimits limits) {
             break;
         }
         ++frames;
+        // No wait after the last frame: the run ends at once.
+        if (limits.frames >= 0 && frames >= limits.frames) break;
         auto next = frameStart + std::chrono::duration_cast<Clock::duration>(
                                      std::chrono::duration<double>(1.0 / fps));
+        if (limits.seconds >= 0) {
+            // Nor past the end of a timed run.
+            auto end = start + std::chrono::duration_cast<Clock::duration>(
+                                   std::chrono::duration<double>(limits.seconds));
+            if (end < next) next = end;
+        }
         std::this_thread::sleep_until(next);
     }
     Shutdown();

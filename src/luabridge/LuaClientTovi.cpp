@@ -72,7 +72,18 @@ std::optional<std::string> LuaClientTovi::ReadFile(const std::string& fileName) 
 }
 
 void LuaClientTovi::Awake() {
-    StartVm();
+    // A failed start is logged here with its traceback and kept for the program to report:
+    // the start stops at the failing step and the rest of the game goes on without it.
+    try {
+        StartVm();
+    } catch (const kiln::lua::LuaError& e) {
+        _startError = e.Message();
+        _startTraceback = e.Traceback();
+        kiln::engine::Log::Write(kiln::engine::LogType::Exception, _startError, _startTraceback);
+    } catch (const std::exception& e) {
+        _startError = e.what();
+        kiln::engine::Log::Exception(_startError, "LuaClientTovi.Awake");
+    }
 }
 
 void LuaClientTovi::StartVm() {
@@ -80,13 +91,7 @@ void LuaClientTovi::StartVm() {
     // Every start checks the script bundles anew: an update may have replaced them.
     InitLoader()->ResetChecks();
     _state = std::make_unique<kiln::lua::LuaState>();
-    OpenLibs();
-    lua_settop(_state->L(), 0);
-    RegisterShellClasses();
-    _state->Bind(kiln::lua::Registry::Global());
-    // Value types, enum tables, the beat events and the coroutine waits.
-    kiln::lua::EngineBindings::Open(_state->L());
-    LuaBindEx::Bind(*_state);
+    PrepareVm(*_state);
     _looper = kiln::engine::Handle<kiln::lua::LuaLooper>(
         GetSceneObject()->AddComponent<kiln::lua::LuaLooper>());
     if (_looper) _looper->SetState(_state->L());
@@ -97,9 +102,19 @@ void LuaClientTovi::StartVm() {
         [this](const std::string&, int buildIndex) { OnLevelLoaded(buildIndex); });
 }
 
-void LuaClientTovi::OpenLibs() {
+void LuaClientTovi::OpenLibs(kiln::lua::LuaState& state) {
     // struct, lpeg, socket with mime, and the JSON module under "cjson" and "cjson.safe".
-    _state->OpenLibs();
+    state.OpenLibs();
+}
+
+void LuaClientTovi::PrepareVm(kiln::lua::LuaState& state) {
+    OpenLibs(state);
+    lua_settop(state.L(), 0);
+    RegisterShellClasses();
+    state.Bind(kiln::lua::Registry::Global());
+    // Value types, enum tables, the beat events and the coroutine waits.
+    kiln::lua::EngineBindings::Open(state.L());
+    LuaBindEx::Bind(state);
 }
 
 void LuaClientTovi::StartMain() {

@@ -23,8 +23,8 @@ class LuaLooper;
 // makes the VM, opens the native modules, binds every registered shell class and adds
 // `Util.GetPosition`, adds the per-frame looper, runs "Common/Global.lua" then "Main.lua",
 // keeps "OnLevelWasLoaded", calls `Main` with the configuration's debug flag and follows every
-// scene load. A missing entry script or a Lua error stops the start at that step (the error
-// reaches the engine log).
+// scene load. A missing entry script or a Lua error stops the start at that step: the error
+// reaches the engine log as an exception with its traceback, and `StartError` keeps it.
 //
 // Destroying it (and quitting the application, except in editions that run from PC assets)
 // tears it down: "DisposeGame", the looper stopped, the scene subscription dropped,
@@ -41,6 +41,10 @@ public:
     static LuaClientTovi* Current();
     // The running client's VM, or null.
     kiln::lua::LuaState* State() const { return _state.get(); }
+    // Why the start stopped (the Lua error text, or a C++ exception's), empty when "Main" ran
+    // to its end; and the Lua traceback of that error, when there is one.
+    const std::string& StartError() const { return _startError; }
+    const std::string& StartTraceback() const { return _startTraceback; }
 
     // Calls the global function `funcName` (dots reach into tables) with the given values
     // followed by nils up to nine arguments. Nothing happens when no client runs, its VM is
@@ -65,6 +69,10 @@ public:
     // Adds every shell class with a Lua registration to the global registry (once per
     // process; the registry outlives every VM).
     static void RegisterShellClasses();
+    // Makes a new VM what the scripts find at their start, before any script runs: the native
+    // modules, every shell class, the value types, enum tables, beat events and coroutine
+    // waits, and `Util.GetPosition`. The start uses it; so does the API reference generator.
+    static void PrepareVm(kiln::lua::LuaState& state);
 
 protected:
     void Awake() override;
@@ -74,7 +82,7 @@ protected:
 private:
     // The start, in order; each step may throw and so stop the start.
     void StartVm();
-    void OpenLibs();
+    static void OpenLibs(kiln::lua::LuaState& state);
     void StartMain();
     void CallMain();
     // The tear-down; a second call does nothing.
@@ -88,4 +96,6 @@ private:
     kiln::lua::LuaFunction _levelLoaded;
     kiln::engine::Handle<kiln::lua::LuaLooper> _looper;
     int _sceneListener = -1;
+    std::string _startError;
+    std::string _startTraceback;
 };

@@ -10,5 +10,6 @@
 #include "luavm/LuaTable.h"
 #include "luavm/Modules.h"
 #include "luavm/Registry.h"
+#include "luavm/ScriptErrors.h"
 #include "luavm/Stack.h"
 #include "luavm/StackCheck.h"

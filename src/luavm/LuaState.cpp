@@ -6,6 +6,7 @@
 #include "luavm/FileLoader.h"
 #include "luavm/Modules.h"
 #include "luavm/Registry.h"
+#include "luavm/ScriptErrors.h"
 #include "luavm/StackCheck.h"
 
 namespace kiln::lua {
@@ -90,6 +91,7 @@ void ProtectedCall(lua_State* L, int nargs, int nresults) {
     int function = lua_gettop(L) - nargs;
     lua_pushcfunction(L, TracebackHandler);
     lua_insert(L, function);
+    ScriptErrors::CallScope scope;
     int status = lua_pcall(L, nargs, nresults, function);
     lua_remove(L, function);
     if (status == 0) return;
@@ -108,6 +110,7 @@ void ProtectedCall(lua_State* L, int nargs, int nresults) {
     lua_pushlightuserdata(L, &kTracebackKey);
     lua_pushnil(L);
     lua_rawset(L, LUA_REGISTRYINDEX);
+    scope.Failed(message);
     throw LuaError(message, traceback);
 }
 
@@ -201,6 +204,7 @@ void LuaState::DoFile(const std::string& fileName) {
     if (!LoadFile(L, fileName)) {
         std::string message = lua_tostring(L, -1);
         lua_pop(L, 1);
+        ScriptErrors::CallScope().Failed(message);
         throw LuaError(message);
     }
     ProtectedCall(L, 0, 0);
@@ -213,6 +217,7 @@ void LuaState::DoString(const std::string& code, const std::string& chunkName) {
     if (luaL_loadbuffer(L, code.data(), code.size(), chunkName.c_str()) != 0) {
         std::string message = lua_tostring(L, -1);
         lua_pop(L, 1);
+        ScriptErrors::CallScope().Failed(message);
         throw LuaError(message);
     }
     ProtectedCall(L, 0, 0);

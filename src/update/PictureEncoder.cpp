@@ -9,11 +9,12 @@
 
 #include <jpeglib.h>
 
-#include <ImfHeader.h>
-#include <ImfIO.h>
-#include <ImfRgbaFile.h>
+#include <Imath/half.h>
 
+#include <cstring>
 #include <exception>
+
+#include "update/ExrCoreLib.h"
 
 namespace {
 
@@ -45,24 +46,23 @@ void JpegFail(j_common_ptr info) {
     std::longjmp(error->jump, 1);
 }
 
-// An OpenEXR output stream that gathers the file in memory.
-class MemoryStream final : public Imf::OStream {
-public:
-    MemoryStream() : Imf::OStream("memory") {}
-    void write(const char c[], int n) override {
-        const std::size_t end = _pos + static_cast<std::size_t>(n);
-        if (end > _bytes.size()) _bytes.resize(end);
-        std::copy(c, c + n, _bytes.begin() + static_cast<std::ptrdiff_t>(_pos));
-        _pos = end;
-    }
-    uint64_t tellp() override { return _pos; }
-    void seekp(uint64_t pos) override { _pos = static_cast<std::size_t>(pos); }
-    std::vector<std::uint8_t> Take() { return std::move(_bytes); }
-
-private:
-    std::vector<std::uint8_t> _bytes;
-    std::size_t _pos = 0;
+// An OpenEXR file gathered in memory: the core library writes each piece at its offset (the
+// chunk offset table last, over the place it kept for it).
+struct ExrMemory {
+    std::vector<std::uint8_t> bytes;
+    std::string error;
 };
+
+int64_t ExrWrite(exr_const_context_t, void* user, const void* buffer, uint64_t size,
+                 uint64_t offset, exr_stream_error_func_ptr_t) {
+    auto* out = static_cast<ExrMemory*>(user);
+    if (offset + size > out->bytes.size()) out->bytes.resize(offset + size);
+    std::memcpy(out->bytes.data() + offset, buffer, size);
+    return static_cast<int64_t>(size);
+}
+
+// The library would print its messages; the result code alone is reported.
+void ExrError(exr_const_context_t, exr_result_t, const char*) {}
 
 }  // namespace
 
@@ -151,25 +151,72 @@ std::optional<std::vector<std::uint8_t>> PictureEncoder::EncodeExr(
         SetError(error, "empty or inconsistent picture");
         return std::nullopt;
     }
-    const std::size_t count = static_cast<std::size_t>(picture.width) * picture.height;
-    std::vector<Imf::Rgba> pixels(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t* p = picture.rgba.data() + i * 4;
-        pixels[i] = Imf::Rgba(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
-    }
-    try {
-        MemoryStream stream;
-        Imf::Header header(picture.width, picture.height);
-        header.compression() = Imf::NO_COMPRESSION;
-        {
-            // The file is complete once the writer is closed, at the end of this scope.
-            Imf::RgbaOutputFile file(stream, header, Imf::WRITE_RGBA);
-            file.setFrameBuffer(pixels.data(), 1, static_cast<std::size_t>(picture.width));
-            file.writePixels(picture.height);
-        }
-        return stream.Take();
-    } catch (const std::exception& e) {
-        SetError(error, std::string("OpenEXR: ") + e.what());
+    const Core::ExrCoreLib* exr = Core::ExrCoreLib::Load();
+    if (exr == nullptr) {
+        SetError(error, std::string("OpenEXR: ") + Core::ExrCoreLib::LoadError());
         return std::nullopt;
     }
+    // Half-precision RGBA, interleaved; each channel is read from its place in a pixel.
+    const std::size_t count = static_cast<std::size_t>(picture.width) * picture.height;
+    std::vector<imath_half_bits_t> halves(count * 4);
+    for (std::size_t i = 0; i < count * 4; ++i)
+        halves[i] = imath_float_to_half(picture.rgba[i] / 255.0f);
+
+    ExrMemory memory;
+    exr_context_initializer_t init = EXR_DEFAULT_CONTEXT_INITIALIZER;
+    init.user_data = &memory;
+    init.write_fn = &ExrWrite;
+    init.error_handler_fn = &ExrError;
+    exr_context_t ctxt = nullptr;
+    exr_result_t rv = exr->start_write(&ctxt, "picture.exr", EXR_WRITE_FILE_DIRECTLY, &init);
+    int part = 0;
+    if (rv == EXR_ERR_SUCCESS) rv = exr->add_part(ctxt, "main", EXR_STORAGE_SCANLINE, &part);
+    if (rv == EXR_ERR_SUCCESS)
+        rv = exr->initialize_required_attr_simple(ctxt, part, picture.width, picture.height,
+                                                  EXR_COMPRESSION_NONE);
+    for (const char* name : {"R", "G", "B", "A"}) {
+        if (rv == EXR_ERR_SUCCESS)
+            rv = exr->add_channel(ctxt, part, name, EXR_PIXEL_HALF, EXR_PERCEPTUALLY_LOGARITHMIC, 1,
+                                  1);
+    }
+    if (rv == EXR_ERR_SUCCESS) rv = exr->write_header(ctxt);
+    // One scan line per chunk without compression.
+    exr_encode_pipeline_t encoder = {};
+    bool encoderMade = false;
+    const int32_t lineBytes = picture.width * 4 * static_cast<int32_t>(sizeof(imath_half_bits_t));
+    for (int y = 0; rv == EXR_ERR_SUCCESS && y < picture.height; ++y) {
+        exr_chunk_info_t chunk = {};
+        rv = exr->write_scanline_chunk_info(ctxt, part, y, &chunk);
+        if (rv != EXR_ERR_SUCCESS) break;
+        rv = encoderMade ? exr->encoding_update(ctxt, part, &chunk, &encoder)
+                         : exr->encoding_initialize(ctxt, part, &chunk, &encoder);
+        if (rv != EXR_ERR_SUCCESS) break;
+        const auto* line = reinterpret_cast<const std::uint8_t*>(halves.data()) +
+                           static_cast<std::size_t>(y) * lineBytes;
+        for (int c = 0; c < encoder.channel_count; ++c) {
+            exr_coding_channel_info_t& channel = encoder.channels[c];
+            const char* order = "RGBA";
+            const char* at = std::strchr(order, channel.channel_name[0]);
+            const int index = at != nullptr ? static_cast<int>(at - order) : 0;
+            channel.encode_from_ptr = line + index * sizeof(imath_half_bits_t);
+            channel.user_pixel_stride = 4 * static_cast<int32_t>(sizeof(imath_half_bits_t));
+            channel.user_line_stride = lineBytes;
+            channel.user_data_type = EXR_PIXEL_HALF;
+            channel.user_bytes_per_element = sizeof(imath_half_bits_t);
+        }
+        if (!encoderMade) {
+            encoderMade = true;
+            rv = exr->encoding_choose_default_routines(ctxt, part, &encoder);
+            if (rv != EXR_ERR_SUCCESS) break;
+        }
+        rv = exr->encoding_run(ctxt, part, &encoder);
+    }
+    if (encoderMade) exr->encoding_destroy(ctxt, &encoder);
+    const exr_result_t finished = ctxt != nullptr ? exr->finish(&ctxt) : EXR_ERR_SUCCESS;
+    if (rv == EXR_ERR_SUCCESS) rv = finished;
+    if (rv != EXR_ERR_SUCCESS) {
+        SetError(error, std::string("OpenEXR: ") + exr->get_default_error_message(rv));
+        return std::nullopt;
+    }
+    return std::move(memory.bytes);
 }

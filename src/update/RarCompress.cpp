@@ -1,7 +1,6 @@
 #include "update/RarCompress.h"
 
-#include <archive.h>
-#include <archive_entry.h>
+#include "update/ArchiveLib.h"
 
 #include <algorithm>
 #include <chrono>
@@ -24,7 +23,7 @@ std::string g_curCompressFile;
 std::string g_localCacheURI;
 
 struct ArchiveCloser {
-    void operator()(archive* a) const { archive_read_free(a); }
+    void operator()(archive* a) const { Core::ArchiveLib::Get().read_free(a); }
 };
 
 struct FileCloser {
@@ -41,7 +40,7 @@ std::string NormalPath(const std::string& path) {
 }
 
 std::runtime_error ArchiveError(archive* a, const std::string& path, const char* what) {
-    const char* detail = archive_error_string(a);
+    const char* detail = Core::ArchiveLib::Get().error_string(a);
     return std::runtime_error("RarCompress: " + std::string(what) + " '" + path +
                               "': " + (detail ? detail : "unknown error"));
 }
@@ -54,7 +53,7 @@ void ExtractData(archive* a, const fs::path& to, const std::string& archivePath)
     la_int64_t offset = 0;
     std::int64_t written = 0;
     while (true) {
-        int r = archive_read_data_block(a, &block, &size, &offset);
+        int r = Core::ArchiveLib::Get().read_data_block(a, &block, &size, &offset);
         if (r == ARCHIVE_EOF) break;
         if (r < ARCHIVE_WARN) throw ArchiveError(a, archivePath, "cannot extract from");
         if (offset > written) {
@@ -84,11 +83,12 @@ void RarCompress::DeCompress(const std::string& upkfilepath, const std::string& 
     _isStop.store(false);
     progresAction = progress;
 
-    std::unique_ptr<archive, ArchiveCloser> a(archive_read_new());
+    std::unique_ptr<archive, ArchiveCloser> a(Core::ArchiveLib::Get().read_new());
     if (!a) throw std::runtime_error("RarCompress: cannot create an archive reader");
-    archive_read_support_format_rar(a.get());
-    archive_read_support_format_rar5(a.get());
-    if (archive_read_open_filename(a.get(), upkfilepath.c_str(), 64 * 1024) != ARCHIVE_OK) {
+    Core::ArchiveLib::Get().read_support_format_rar(a.get());
+    Core::ArchiveLib::Get().read_support_format_rar5(a.get());
+    if (Core::ArchiveLib::Get().read_open_filename(a.get(), upkfilepath.c_str(), 64 * 1024) !=
+        ARCHIVE_OK) {
         throw ArchiveError(a.get(), upkfilepath, "cannot open");
     }
     std::error_code ec;
@@ -102,13 +102,13 @@ void RarCompress::DeCompress(const std::string& upkfilepath, const std::string& 
     std::vector<std::string> listed;
     archive_entry* entry = nullptr;
     while (true) {
-        int r = archive_read_next_header(a.get(), &entry);
+        int r = Core::ArchiveLib::Get().read_next_header(a.get(), &entry);
         if (r == ARCHIVE_EOF) break;
         if (r < ARCHIVE_WARN) throw ArchiveError(a.get(), upkfilepath, "cannot read");
-        const char* name = archive_entry_pathname_utf8(entry);
-        if (!name) name = archive_entry_pathname(entry);
+        const char* name = Core::ArchiveLib::Get().entry_pathname_utf8(entry);
+        if (!name) name = Core::ArchiveLib::Get().entry_pathname(entry);
         std::string entryPath = name ? name : "";
-        mode_t type = archive_entry_filetype(entry);
+        mode_t type = Core::ArchiveLib::Get().entry_filetype(entry);
         if (type == AE_IFDIR) {
             // A folder entry for the archive's own root ("." or "./") has nothing to create.
             bool rootOnly = !entryPath.empty() && entryPath[0] != '/' && entryPath[0] != '\\' &&
@@ -123,8 +123,8 @@ void RarCompress::DeCompress(const std::string& upkfilepath, const std::string& 
                 }
             }
             if (!relative.empty()) staging.StageDirectory(relative);
-            archive_read_data_skip(a.get());
-        } else if (type == AE_IFREG && !archive_entry_hardlink(entry)) {
+            Core::ArchiveLib::Get().read_data_skip(a.get());
+        } else if (type == AE_IFREG && !Core::ArchiveLib::Get().entry_hardlink(entry)) {
             std::string relative;
             try {
                 relative = StagingFolder::CheckEntryPath(entryPath, false);
@@ -136,7 +136,7 @@ void RarCompress::DeCompress(const std::string& upkfilepath, const std::string& 
             bool skip =
                 !isOverWrite && (staging.TargetExists(relative) || staging.IsStaged(relative));
             if (skip) {
-                if (archive_read_data_skip(a.get()) < ARCHIVE_WARN) {
+                if (Core::ArchiveLib::Get().read_data_skip(a.get()) < ARCHIVE_WARN) {
                     throw ArchiveError(a.get(), upkfilepath, "cannot read");
                 }
             } else {
@@ -148,7 +148,8 @@ void RarCompress::DeCompress(const std::string& upkfilepath, const std::string& 
             throw std::runtime_error("RarCompress: refused archive entry '" + entryPath +
                                      "': links and special files are not extracted");
         }
-        curSize = std::min<std::int64_t>(archive_filter_bytes(a.get(), -1), maxSize);
+        curSize =
+            std::min<std::int64_t>(Core::ArchiveLib::Get().filter_bytes(a.get(), -1), maxSize);
         if (progresAction) progresAction(static_cast<std::int32_t>(curSize), maxSize);
         if (_isStop.load()) {
             SetCurCompressFile("");

@@ -2,10 +2,9 @@
 
 #include "update/CodecStreams.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include "update/ArchiveLib.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,18 +27,18 @@ constexpr const char* kCodec = "ZIPHelper";
 constexpr const char* kSingleEntryName = "___";
 
 std::runtime_error ArchiveError(archive* a, const std::string& what) {
-    const char* detail = a ? archive_error_string(a) : nullptr;
+    const char* detail = a ? Core::ArchiveLib::Get().error_string(a) : nullptr;
     return std::runtime_error("ZIPHelper: " + what + ": " + (detail ? detail : "unknown error"));
 }
 
 struct WriterFree {
-    void operator()(archive* a) const { archive_write_free(a); }
+    void operator()(archive* a) const { Core::ArchiveLib::Get().write_free(a); }
 };
 struct ReaderFree {
-    void operator()(archive* a) const { archive_read_free(a); }
+    void operator()(archive* a) const { Core::ArchiveLib::Get().read_free(a); }
 };
 struct EntryFree {
-    void operator()(archive_entry* e) const { archive_entry_free(e); }
+    void operator()(archive_entry* e) const { Core::ArchiveLib::Get().entry_free(e); }
 };
 using Writer = std::unique_ptr<archive, WriterFree>;
 using Reader = std::unique_ptr<archive, ReaderFree>;
@@ -51,7 +50,7 @@ la_ssize_t WriteToStream(archive* a, void* client, const void* data, size_t size
     auto* out = static_cast<std::ostream*>(client);
     out->write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
     if (!*out) {
-        archive_set_error(a, EIO, "cannot write the output");
+        Core::ArchiveLib::Get().set_error(a, EIO, "cannot write the output");
         return -1;
     }
     return static_cast<la_ssize_t>(size);
@@ -63,30 +62,30 @@ Writer OpenWriter(std::ostream& out, int level) {
         throw std::runtime_error("ZIPHelper: compression level " + std::to_string(level) +
                                  " is not between 0 and 9");
     }
-    Writer w(archive_write_new());
+    Writer w(Core::ArchiveLib::Get().write_new());
     if (!w) throw std::runtime_error("ZIPHelper: out of memory");
-    if (archive_write_set_format_zip(w.get()) != ARCHIVE_OK ||
-        archive_write_zip_set_compression_deflate(w.get()) != ARCHIVE_OK ||
-        archive_write_set_format_option(w.get(), "zip", "compression-level",
-                                        std::to_string(level).c_str()) != ARCHIVE_OK ||
-        archive_write_set_bytes_per_block(w.get(), 0) != ARCHIVE_OK) {
+    if (Core::ArchiveLib::Get().write_set_format_zip(w.get()) != ARCHIVE_OK ||
+        Core::ArchiveLib::Get().write_zip_set_compression_deflate(w.get()) != ARCHIVE_OK ||
+        Core::ArchiveLib::Get().write_set_format_option(
+            w.get(), "zip", "compression-level", std::to_string(level).c_str()) != ARCHIVE_OK ||
+        Core::ArchiveLib::Get().write_set_bytes_per_block(w.get(), 0) != ARCHIVE_OK) {
         throw ArchiveError(w.get(), "cannot set up the zip writer");
     }
-    if (archive_write_open2(w.get(), &out, nullptr, &WriteToStream, nullptr, nullptr) !=
-        ARCHIVE_OK) {
+    if (Core::ArchiveLib::Get().write_open2(w.get(), &out, nullptr, &WriteToStream, nullptr,
+                                            nullptr) != ARCHIVE_OK) {
         throw ArchiveError(w.get(), "cannot open the zip writer");
     }
     return w;
 }
 
 void WriteHeader(archive* w, const std::string& name, std::time_t time, std::int64_t size) {
-    Entry e(archive_entry_new());
-    archive_entry_set_pathname(e.get(), name.c_str());
-    archive_entry_set_filetype(e.get(), AE_IFREG);
-    archive_entry_set_perm(e.get(), 0644);
-    archive_entry_set_mtime(e.get(), time, 0);
-    if (size >= 0) archive_entry_set_size(e.get(), size);
-    if (archive_write_header(w, e.get()) < ARCHIVE_WARN) {
+    Entry e(Core::ArchiveLib::Get().entry_new());
+    Core::ArchiveLib::Get().entry_set_pathname(e.get(), name.c_str());
+    Core::ArchiveLib::Get().entry_set_filetype(e.get(), AE_IFREG);
+    Core::ArchiveLib::Get().entry_set_perm(e.get(), 0644);
+    Core::ArchiveLib::Get().entry_set_mtime(e.get(), time, 0);
+    if (size >= 0) Core::ArchiveLib::Get().entry_set_size(e.get(), size);
+    if (Core::ArchiveLib::Get().write_header(w, e.get()) < ARCHIVE_WARN) {
         throw ArchiveError(w, "cannot write the entry '" + name + "'");
     }
 }
@@ -100,7 +99,7 @@ std::int64_t CopyIntoEntry(archive* w, std::istream& in) {
         if (in.bad()) throw std::runtime_error("ZIPHelper: cannot read the input");
         const std::streamsize got = in.gcount();
         if (got <= 0) break;
-        if (archive_write_data(w, buffer, static_cast<size_t>(got)) < 0) {
+        if (Core::ArchiveLib::Get().write_data(w, buffer, static_cast<size_t>(got)) < 0) {
             throw ArchiveError(w, "cannot write the entry data");
         }
         total += got;
@@ -109,7 +108,8 @@ std::int64_t CopyIntoEntry(archive* w, std::istream& in) {
 }
 
 void FinishWriter(archive* w) {
-    if (archive_write_close(w) != ARCHIVE_OK) throw ArchiveError(w, "cannot finish the archive");
+    if (Core::ArchiveLib::Get().write_close(w) != ARCHIVE_OK)
+        throw ArchiveError(w, "cannot finish the archive");
 }
 
 // --- reading ---------------------------------------------------------------------------------
@@ -123,7 +123,7 @@ la_ssize_t ReadFromStream(archive* a, void* client, const void** block) {
     auto* source = static_cast<StreamSource*>(client);
     source->in->read(source->buffer, sizeof source->buffer);
     if (source->in->bad()) {
-        archive_set_error(a, EIO, "cannot read the input");
+        Core::ArchiveLib::Get().set_error(a, EIO, "cannot read the input");
         return -1;
     }
     *block = source->buffer;
@@ -133,10 +133,11 @@ la_ssize_t ReadFromStream(archive* a, void* client, const void** block) {
 // A stream is read front to back (the entries' own headers and checksums); a file is read
 // through its central directory, so a file cut short anywhere is refused as a whole.
 Reader NewReader(bool seekable) {
-    Reader r(archive_read_new());
+    Reader r(Core::ArchiveLib::Get().read_new());
     if (!r) throw std::runtime_error("ZIPHelper: out of memory");
-    const int status = seekable ? archive_read_support_format_zip_seekable(r.get())
-                                : archive_read_support_format_zip_streamable(r.get());
+    const int status = seekable
+                           ? Core::ArchiveLib::Get().read_support_format_zip_seekable(r.get())
+                           : Core::ArchiveLib::Get().read_support_format_zip_streamable(r.get());
     if (status != ARCHIVE_OK) {
         throw ArchiveError(r.get(), "cannot set up the zip reader");
     }
@@ -145,7 +146,8 @@ Reader NewReader(bool seekable) {
 
 Reader OpenReader(StreamSource& source) {
     Reader r = NewReader(false);
-    if (archive_read_open(r.get(), &source, nullptr, &ReadFromStream, nullptr) != ARCHIVE_OK) {
+    if (Core::ArchiveLib::Get().read_open(r.get(), &source, nullptr, &ReadFromStream, nullptr) !=
+        ARCHIVE_OK) {
         throw ArchiveError(r.get(), "cannot open the zip archive");
     }
     return r;
@@ -153,7 +155,8 @@ Reader OpenReader(StreamSource& source) {
 
 Reader OpenReader(const std::string& path) {
     Reader r = NewReader(true);
-    if (archive_read_open_filename(r.get(), path.c_str(), ZIPHelper::BufferSize) != ARCHIVE_OK) {
+    if (Core::ArchiveLib::Get().read_open_filename(r.get(), path.c_str(), ZIPHelper::BufferSize) !=
+        ARCHIVE_OK) {
         throw ArchiveError(r.get(), "cannot open the zip archive '" + path + "'");
     }
     return r;
@@ -162,7 +165,7 @@ Reader OpenReader(const std::string& path) {
 // Moves to the first entry; an empty or unreadable archive is an error.
 void FirstEntry(archive* r) {
     archive_entry* entry = nullptr;
-    const int status = archive_read_next_header(r, &entry);
+    const int status = Core::ArchiveLib::Get().read_next_header(r, &entry);
     if (status == ARCHIVE_EOF) throw std::runtime_error("ZIPHelper: the archive holds no entry");
     if (status < ARCHIVE_WARN) throw ArchiveError(r, "cannot read the first entry");
 }
@@ -172,7 +175,7 @@ template <class Sink>
 void ReadEntry(archive* r, Sink&& sink) {
     char buffer[ZIPHelper::BufferSize];
     while (true) {
-        const la_ssize_t got = archive_read_data(r, buffer, sizeof buffer);
+        const la_ssize_t got = Core::ArchiveLib::Get().read_data(r, buffer, sizeof buffer);
         if (got == 0) return;
         if (got < 0) throw ArchiveError(r, "cannot read the entry data");
         sink(buffer, static_cast<std::size_t>(got));
@@ -360,20 +363,20 @@ void ZIPHelper::ZipDecompress(const std::string& zipFile, const std::string& tar
     StagingFolder staging(targetPath);
     archive_entry* entry = nullptr;
     while (true) {
-        const int status = archive_read_next_header(r.get(), &entry);
+        const int status = Core::ArchiveLib::Get().read_next_header(r.get(), &entry);
         if (status == ARCHIVE_EOF) break;
         if (status < ARCHIVE_WARN) {
             throw ArchiveError(r.get(), "cannot read the archive '" + zipFile + "'");
         }
-        const char* raw = archive_entry_pathname(entry);
+        const char* raw = Core::ArchiveLib::Get().entry_pathname(entry);
         const std::string name = raw ? raw : "";
         const std::string relative = StagingFolder::CheckEntryPath(name, false);
-        const auto type = archive_entry_filetype(entry);
+        const auto type = Core::ArchiveLib::Get().entry_filetype(entry);
         if (type == AE_IFDIR) {
             staging.StageDirectory(relative);
             continue;
         }
-        if (type != AE_IFREG || archive_entry_hardlink(entry) != nullptr) {
+        if (type != AE_IFREG || Core::ArchiveLib::Get().entry_hardlink(entry) != nullptr) {
             throw std::runtime_error("ZIPHelper: refused archive entry '" + name +
                                      "': not a plain file");
         }

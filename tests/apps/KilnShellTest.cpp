@@ -1,22 +1,41 @@
+// kiln-shell as a script developer runs it: the sample packages with their Lua bundles built by
+// kiln-bundle, exit codes, start-up failures, the script-error count, signals and the command
+// line's checks.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
+
+#include "support/BundleBuilder.h"
+#include "support/TempDir.h"
+
+extern char** environ;
 
 namespace {
+
+namespace fs = std::filesystem;
+using kiln::test::RunKilnBundle;
+using kiln::test::TempDir;
 
 struct RunResult {
     int exitCode = -1;
     std::string output;  // stdout and stderr together
 };
 
+const std::string kShell = std::string(KILN_BINARY_DIR) + "/apps/kiln-shell/kiln-shell";
+
 RunResult RunShell(const std::string& args) {
-    std::string cmd =
-        std::string(KILN_BINARY_DIR) + "/apps/kiln-shell/kiln-shell " + args + " 2>&1";
+    std::string cmd = kShell + " " + args + " 2>&1";
     RunResult r;
     FILE* pipe = ::popen(cmd.c_str(), "r");
     if (!pipe) return r;
@@ -28,20 +47,61 @@ RunResult RunShell(const std::string& args) {
     return r;
 }
 
-class KilnShellTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        data = (std::filesystem::temp_directory_path() /
-                ("kiln-shell-test-" + std::to_string(::getpid())))
-                   .string();
+size_t CountOf(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// A copy of a sample package (examples/<name>) with its Lua bundle built the way the scripting
+// guide says, and a data folder of its own.
+class SamplePackage {
+public:
+    explicit SamplePackage(const std::string& name) {
+        fs::copy(fs::path(KILN_SOURCE_DIR) / "examples" / name, Package(),
+                 fs::copy_options::recursive);
+        fs::remove_all(Package() / "streaming/and");
     }
-    void TearDown() override { std::filesystem::remove_all(data); }
-    std::string data;
+    fs::path Package() const { return m_dir.Path() / "package"; }
+    std::string Data() const { return (m_dir.Path() / "data").string(); }
+    // Replaces a script of the package's lua/ folder.
+    void Script(const std::string& file, const std::string& text) const {
+        m_dir.Write("package/lua/" + file, text);
+    }
+    // The Lua bundle and, when the sample has one, the configuration bundle.
+    void BuildLuaBundle() const {
+        for (const char* bundle : {"lua", "config"}) {
+            const fs::path manifest = Package() / "lua" / (std::string(bundle) + ".manifest.json");
+            if (!fs::exists(manifest)) continue;
+            fs::create_directories(Package() / "streaming/and" / bundle);
+            auto run = RunKilnBundle(
+                {"build", manifest.string(),
+                 (Package() / "streaming/and" / bundle / (std::string(bundle) + ".kiln3d"))
+                     .string()});
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+        }
+    }
+    // Replaces a text in the package's file `relative`.
+    void Edit(const std::string& relative, const std::string& from, const std::string& to) const {
+        std::string text = TempDir::ReadFile(Package() / relative);
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << relative << ": " << from;
+        m_dir.Write("package/" + relative, text.replace(at, from.size(), to));
+    }
+    RunResult Run(const std::string& options) const {
+        return RunShell("run " + Package().string() + " --data " + Data() + " " + options);
+    }
+
+private:
+    TempDir m_dir{"kiln-shell-test-"};
 };
 
-TEST_F(KilnShellTest, RunsTheHelloPackageForThreeFrames) {
-    RunResult r = RunShell("run " + std::string(KILN_SOURCE_DIR) +
-                           "/examples/hello --frames 3 --data " + data);
+TEST(KilnShellTest, RunsTheHelloPackageForThreeFrames) {
+    SamplePackage hello("hello");
+    // The configuration's own lines are logged from the level INFO on.
+    hello.Edit("scenes/Hello.json", "\"logLevel\": \"ERROR\"", "\"logLevel\": \"INFO\"");
+    hello.BuildLuaBundle();
+    RunResult r = hello.Run("--frames 3");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("HelloComponent:Start() hello from the sample package"),
               std::string::npos)
@@ -52,24 +112,182 @@ TEST_F(KilnShellTest, RunsTheHelloPackageForThreeFrames) {
     EXPECT_NE(f3, std::string::npos) << r.output;
     EXPECT_LT(f1, f3);
     EXPECT_EQ(r.output.find("frame 4"), std::string::npos);
-    EXPECT_TRUE(std::filesystem::is_directory(data + "/cache"));
+    EXPECT_TRUE(fs::is_directory(hello.Data() + "/cache"));
     // The configuration reports the selected row and its host.
     EXPECT_NE(r.output.find("GameConfig host:"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("platformTag:vurkTest"), std::string::npos) << r.output;
+    // The scripts ran from the bundle, and no error was logged.
+    EXPECT_NE(r.output.find("Main(false): scripts loaded from the Lua bundle"), std::string::npos)
+        << r.output;
+    // The start-up texts came from the configuration bundle (their closing line).
+    EXPECT_NE(r.output.find("versionUrl=http://127.0.0.1:8081/"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Error:"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Exception:"), std::string::npos) << r.output;
 }
 
-TEST_F(KilnShellTest, HelpAndBadArguments) {
+TEST(KilnShellTest, TheCounterSampleKeepsItsCountAndQuitsByItself) {
+    SamplePackage counter("counter");
+    counter.BuildLuaBundle();
+    for (int start = 1; start <= 2; ++start) {
+        RunResult r = counter.Run("");  // no limit: the game quits by itself
+        const std::string n = std::to_string(start);
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_NE(r.output.find("[counter] start number " + n +
+                                " with this data folder\n"
+                                "[counter] timer: 0.2 s of game time have passed\n"
+                                "[counter] coroutine: 0.1 s later, quitting after some frames\n"
+                                "[counter] DisposeGame: the counter stays at " +
+                                n + "\n"),
+                  std::string::npos)
+            << r.output;
+        EXPECT_EQ(r.output.find("Error:"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("Exception:"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("Warning:"), std::string::npos) << r.output;
+    }
+}
+
+// A start that stops ends the run with the error, its traceback and exit code 1.
+struct StartCase {
+    const char* name;
+    const char* mainLua;  // nullptr: no Lua bundle built
+    const char* expected[2];
+};
+
+class KilnShellStartFailure : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(KilnShellStartFailure, ExitsOneWithTheErrorAndItsTraceback) {
+    const StartCase& c = GetParam();
+    SamplePackage hello("hello");
+    if (c.mainLua != nullptr) {
+        hello.Script("Main.lua", c.mainLua);
+        hello.BuildLuaBundle();
+    }
+    RunResult r = hello.Run("--frames 3");
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("kiln-shell: the scripts did not start: "), std::string::npos)
+        << r.output;
+    for (const char* part : c.expected)
+        EXPECT_NE(r.output.find(part), std::string::npos) << part << "\n" << r.output;
+    // It stops before the first frame.
+    EXPECT_EQ(r.output.find("HelloComponent:Update()"), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KilnShellStartFailure,
+    ::testing::Values(
+        StartCase{"SyntaxError", "function Main(\n", {"Main.lua:2:", "did not start: Main.lua:2"}},
+        StartCase{"ErrorInMain",
+                  "local function deep() error('cannot start') end\nfunction Main() deep() end\n",
+                  {"Main.lua:1: cannot start", "stack traceback:\n"}},
+        StartCase{
+            "NoLuaBundle", nullptr, {"file not found: Common/Global.lua", "no Lua bundle at "}}),
+    [](const ::testing::TestParamInfo<StartCase>& info) { return info.param.name; });
+
+constexpr const char* kFailingFrames = R"(
+function Main()
+  UpdateBeat:Add(function() error("beat failed") end)
+  coroutine.start(function() coroutine.step() error("routine failed") end)
+end
+)";
+
+TEST(KilnShellTest, ABoundedRunCountsScriptErrorsAndExitsOne) {
+    SamplePackage hello("hello");
+    hello.Script("Main.lua", kFailingFrames);
+    hello.BuildLuaBundle();
+    RunResult r = hello.Run("--frames 2");
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    // Each error reaches the console with its traceback; the frames went on.
+    EXPECT_EQ(CountOf(r.output, "Main.lua:3: beat failed\nstack traceback:"), 2u) << r.output;
+    EXPECT_EQ(CountOf(r.output, "Main.lua:4: routine failed\nstack traceback:"), 1u) << r.output;
+    EXPECT_NE(r.output.find("HelloComponent:Update() frame 2"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("kiln-shell: 3 script errors during the run"), std::string::npos)
+        << r.output;
+
+    RunResult allowed = hello.Run("--frames 2 --ignore-script-errors");
+    EXPECT_EQ(allowed.exitCode, 0) << allowed.output;
+    EXPECT_NE(allowed.output.find("3 script errors"), std::string::npos) << allowed.output;
+}
+
+TEST(KilnShellTest, SigtermRunsTheQuitSequenceAndExitsWith143) {
+    SamplePackage hello("hello");
+    hello.Script("Main.lua", R"(
+function Main()
+  Preferences.SetInt("runs", Preferences.GetInt("runs", 0) + 1)
+  UpdateBeat:Add(function() if Time.frameCount == 2 then Log.Info("running") end end)
+end
+function DisposeGame() Log.Info("disposed") end
+)");
+    hello.BuildLuaBundle();
+    const std::string out = (hello.Package() / "out.txt").string();
+    const std::string pkg = hello.Package().string();
+    const std::string data = hello.Data();
+    std::vector<std::string> all{kShell, "run", pkg, "--data", data};
+    std::vector<char*> argv;
+    for (std::string& arg : all) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, kShell.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // Waits (up to 20 s) until the game runs frames, without a timing assert.
+    for (int i = 0; i < 2000 && TempDir::ReadFile(out).find("running") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    const std::string output = TempDir::ReadFile(out);
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM) << output;
+    EXPECT_NE(output.find("disposed"), std::string::npos) << output;
+    // The engine saved the preference the scripts changed.
+    EXPECT_NE(TempDir::ReadFile(data + "/preferences.json").find("runs"), std::string::npos);
+}
+
+TEST(KilnShellTest, ADataFolderThatCannotBeMadeIsReportedWithTheSystemsReason) {
+    SamplePackage hello("hello");
+    hello.BuildLuaBundle();
+    TempDir blocked;
+    blocked.Write("file", "not a folder");
+    RunResult r = RunShell("run " + hello.Package().string() + " --frames 1 --data " +
+                           (blocked.Path() / "file/data").string());
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("cannot make the data folder"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Not a directory"), std::string::npos) << r.output;
+}
+
+TEST(KilnShellTest, HelpAndBadArguments) {
     RunResult help = RunShell("--help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("kiln-shell run PACKAGE"), std::string::npos);
+    RunResult runHelp = RunShell("run --help");
+    EXPECT_EQ(runHelp.exitCode, 0);
+    EXPECT_NE(runHelp.output.find("--ignore-script-errors"), std::string::npos);
+    EXPECT_NE(runHelp.output.find("Exit codes"), std::string::npos);
     struct Case {
         const char* args;
         int exitCode;
     } cases[] = {
         {"", 2},
         {"run", 2},
+        {"help", 0},
+        {"run x -h", 0},
         {"run x --frames abc", 2},
+        {"run x --frames 3000000000", 2},
+        {"run x --frames -1", 2},
+        {"run x --frames 1.5", 2},
+        {"run x --seconds inf", 2},
+        {"run x --seconds nan", 2},
+        {"run x --seconds -2", 2},
+        {"run x --seconds 0x10", 2},
+        {"run x --frames 1 --frames 2", 2},
+        {"run x --data a --data b", 2},
+        {"run x --frames 1 --seconds 1", 2},
         {"run x --platform beos", 2},
+        {"run x y", 2},
         {"run /nonexistent/package --frames 1", 1},
     };
     for (const auto& c : cases) EXPECT_EQ(RunShell(c.args).exitCode, c.exitCode) << c.args;

@@ -183,4 +183,17 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+TEST(KilnBundleHelp, EveryCommandHasHelpThatExitsZero) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
+                                                 {"-h"},
+                                                 {"help"},
+                                                 {"build", "--help"},
+                                                 {"list", "--help"},
+                                                 {"list", "x.kiln3d", "-h"}}) {
+        auto run = RunKilnBundle(args);
+        EXPECT_EQ(run.exitCode, 0) << args[0] << ": " << run.err;
+        EXPECT_NE(run.out.find("usage: kiln-bundle"), std::string::npos) << args[0];
+    }
+}
+
 }  // namespace

@@ -109,9 +109,12 @@ TEST_F(CoreServicesTest, PathsAndPlatformFollowTheEngine) {
     EXPECT_EQ(paths.platform, Core::RuntimePlatform::LinuxPlayer);
     EXPECT_EQ(AssetConst::localCacheURI, data.Path().string() + "/assets/");
     EXPECT_EQ(AssetConst::localStreamURI, package.Path().string() + "/streaming/and/");
+    const RuntimePlatform before = Application::Platform();
     Application::SetPlatform(RuntimePlatform::Android);
     Core::CoreServices::InstallEngineServices();
     EXPECT_EQ(Util::GetPlatForm(), 11);
+    // The platform is a process-wide fact: later tests expect it as it was.
+    Application::SetPlatform(before);
 }
 
 TEST_F(CoreServicesTest, ReachabilityFollowsTheEngine) {

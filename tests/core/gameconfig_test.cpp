@@ -485,6 +485,8 @@ TEST_F(GameConfigTest, LocalAssetsPathByPlatform) {
 }
 
 TEST_F(GameConfigTest, NetworkReachability) {
+    // The lines are warnings, logged from the level INFO on (release builds start at ERROR).
+    Logger::level = Logger::LogLevel::INFO;
     struct Case {
         NetworkReachability reach;
         bool expected;

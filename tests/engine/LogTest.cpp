@@ -87,4 +87,16 @@ TEST_F(LogTest, DispatcherRunsPostedFunctionsInOrderAtTheNextFrame) {
     EXPECT_EQ(MainThreadDispatcher::PendingCount(), 0u);
 }
 
+TEST_F(LogTest, TheConsoleShowsAStackTraceOnTheLinesAfterItsMessage) {
+    Log::SetConsoleSink(true);
+    ::testing::internal::CaptureStderr();
+    Log::Write(LogType::Exception, "Main.lua:3: boom", "stack traceback:\n\tMain.lua:3: in main\n");
+    Log::Warning("no trace");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    Log::SetConsoleSink(false);
+    EXPECT_EQ(err,
+              "Exception: Main.lua:3: boom\nstack traceback:\n\tMain.lua:3: in main\n"
+              "Warning: no trace\n");
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include "core/PlatformDataAll.h"
 #include "luabridge/LuaLoadFileTovi.h"
 #include "luavm/Lua.h"
+#include "luavm/ScriptErrors.h"
 #include "support/BundleBuilder.h"
 #include "support/TempDir.h"
 
@@ -91,6 +92,8 @@ protected:
     }
     void TearDown() override {
         player.reset();
+        // A start without its bundle put the bundle on the loader's missing list.
+        Core::AssetMgr::instance()->ClearNotExistFiles();
         Core::AssetMgr::useUpdate = false;
         Core::Utilities::Resourcer::ClearLuaBytes();
         Engine::SetLogError({});
@@ -141,7 +144,11 @@ TEST_F(LuaClientE2E, StartsFromTheBundlesAndReachesTheShellClasses) {
 
 TEST_F(LuaClientE2E, FrameEventsRunEachFrameAndAnErrorDoesNotStopTheLoop) {
     engine->StartUp();
+    EXPECT_TRUE(LuaClientTovi::Current()->StartError().empty());
+    const auto errorsBefore = kiln::lua::ScriptErrors::Count();
     Frames(5);
+    // The listener's error is one script error; the frames went on.
+    EXPECT_EQ(kiln::lua::ScriptErrors::Count() - errorsBefore, 1u);
     auto frames = LuaClientTovi::InvokeFunction("Frames");
     ASSERT_TRUE(frames.has_value());
     EXPECT_EQ(std::get<double>(*frames), 5.0);
@@ -188,7 +195,58 @@ TEST_F(LuaClientE2E, ADamagedScriptBundleIsRefused) {
     EXPECT_EQ(Count("global ran"), 0);
     EXPECT_EQ(Count("main "), 0);
     EXPECT_GE(Count("damaged script bundle lua/lua"), 1) << Engine::GetLogError();
+    ASSERT_NE(LuaClientTovi::Current(), nullptr);
+    EXPECT_NE(LuaClientTovi::Current()->StartError().find("file not found"), std::string::npos);
 }
+
+// A start that fails keeps its error and traceback for the program, and counts one script
+// error.
+struct StartFailure {
+    const char* name;
+    const char* mainLua;  // nullptr: no Lua bundle at all
+    bool withGlobal;
+    const char* error;      // a part of StartError()
+    const char* traceback;  // a part of StartTraceback(), or "" for none expected
+};
+
+class LuaClientStartFailure : public LuaClientE2E,
+                              public ::testing::WithParamInterface<StartFailure> {};
+
+TEST_P(LuaClientStartFailure, KeepsTheErrorAndItsTraceback) {
+    const StartFailure& c = GetParam();
+    fs::remove_all(content.Path() / "lua");
+    if (c.mainLua != nullptr) {
+        fs::create_directories(content.Path() / "lua");
+        BundleBuilder lua("lua/lua");
+        if (c.withGlobal) lua.Text("Common/Global.lua", kGlobalLua);
+        lua.Text("Main.lua", c.mainLua).WriteTo(content.Path() / "lua/lua.kiln3d");
+    }
+    const auto errorsBefore = kiln::lua::ScriptErrors::Count();
+    engine->StartUp();
+    LuaClientTovi* client = LuaClientTovi::Current();
+    ASSERT_NE(client, nullptr);
+    EXPECT_NE(client->StartError().find(c.error), std::string::npos) << client->StartError();
+    if (*c.traceback != '\0') {
+        EXPECT_NE(client->StartTraceback().find(c.traceback), std::string::npos)
+            << client->StartTraceback();
+    }
+    EXPECT_EQ(kiln::lua::ScriptErrors::Count() - errorsBefore, 1u);
+    EXPECT_EQ(Count("main "), 0);
+    Frames(2);  // the game goes on without the scripts
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LuaClientStartFailure,
+    ::testing::Values(
+        StartFailure{"SyntaxErrorInMain", "function Main(\n", true, "Main.lua:2:", ""},
+        StartFailure{"ErrorRaisedInMain",
+                     "local function fail() error('no start here') end\n"
+                     "function Main() fail() end\n",
+                     true, "Main.lua:1: no start here", "Main.lua:2"},
+        StartFailure{"MissingGlobal", "function Main() end", false,
+                     "file not found: Common/Global.lua", ""},
+        StartFailure{"MissingLuaBundle", nullptr, false, "file not found: Common/Global.lua", ""}),
+    [](const ::testing::TestParamInfo<StartFailure>& info) { return info.param.name; });
 
 TEST(LuaLoadFileToviPaths, ConfigPrefixInAnyCaseReadsTheConfigurationBundle) {
     struct Case {

@@ -172,4 +172,53 @@ TEST_F(LuaStateTest, NativeModulesAreReachable) {
     EXPECT_EQ(g.GetString("packed"), "4");
 }
 
+// Calls its argument from C++ (a nested call into Lua) and passes a failure on as a Lua error,
+// the way the class glue does.
+int CallBack(lua_State* L) {
+    std::string message;
+    bool failed = false;
+    lua_pushvalue(L, 1);
+    try {
+        ProtectedCall(L, 0, 0);
+    } catch (const LuaError& e) {
+        message = e.what();
+        failed = true;
+    }
+    if (failed) {
+        lua_pushstring(L, message.c_str());
+        return lua_error(L);
+    }
+    return 0;
+}
+
+struct ErrorCountCase {
+    const char* name;
+    const char* code;
+    std::uint64_t counted;
+};
+
+class ScriptErrorCount : public ::testing::TestWithParam<ErrorCountCase> {};
+
+TEST_P(ScriptErrorCount, CountsErrorsThatReachTheShellOnce) {
+    LuaState vm;
+    vm.AddFunction("CallBack", &CallBack);
+    const auto before = ScriptErrors::Count();
+    try {
+        vm.DoString(GetParam().code);
+    } catch (const LuaError&) {
+    }
+    EXPECT_EQ(ScriptErrors::Count() - before, GetParam().counted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScriptErrorCount,
+    ::testing::Values(
+        ErrorCountCase{"Raised", "error('x')", 1},
+        ErrorCountCase{"CaughtByPcall", "pcall(error, 'x')", 0},
+        ErrorCountCase{"SyntaxError", "function (", 1},
+        ErrorCountCase{"NestedAndPassedOn", "CallBack(function() error('in') end)", 1},
+        ErrorCountCase{"NestedAndCaughtInLua", "pcall(CallBack, function() error('in') end)", 1},
+        ErrorCountCase{"NoError", "CallBack(function() end)", 0}),
+    [](const ::testing::TestParamInfo<ErrorCountCase>& info) { return info.param.name; });
+
 }  // namespace

@@ -1,20 +1,19 @@
--- The sample game's entry: logs through Logger and reads the edition's platform row.
+-- The sample game's entry: says where it runs from and counts two frame beats.
 function Main(debug)
-  Say("Main(" .. tostring(debug) .. ") started from the Lua bundle")
   local config = GameConfig.instance
-  if config then
-    local row = config.platformData
-    Say("platform row " .. tostring(row.id) .. ": web " .. row.webUrl .. ", host " .. row.host)
-  end
+  Say("Main(" .. tostring(debug) .. "): scripts loaded from the Lua bundle, game server "
+      .. config.platformData.host)
   local beats = 0
   UpdateBeat:Add(function()
     beats = beats + 1
-    if beats <= 2 then Say("UpdateBeat " .. beats) end
+    if beats <= 2 then Say("UpdateBeat " .. beats .. " at frame " .. Time.frameCount) end
   end)
   ShowMap()
 end
 
-function DisposeGame() Say("DisposeGame") end
+function OnLevelWasLoaded(index) Say("scene " .. index .. " loaded") end
+
+function DisposeGame() Say("DisposeGame: the game ends") end
 
 GameSceneManager = {}
 function GameSceneManager.IReqGotoScene(id, ln, tf)

@@ -61,7 +61,7 @@ public:
 };
 
 /// Registers "MeshRenderer" and "SkinnedMeshRenderer" in the component registry; programs call
-/// it at start-up beside RegisterBuiltinComponents (calling it again is harmless).
+/// it at start-up (RegisterBuiltinComponents calls it; calling it again is harmless).
 void RegisterRenderComponents();
 
 }  // namespace kiln::engine

@@ -1,5 +1,9 @@
 #include "engine/web/WebRequest.h"
 
+#include "engine/OpenSslLib.h"
+
+#include "engine/web/CurlLib.h"
+
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -38,7 +42,7 @@ std::string_view Trim(std::string_view text) {
 }
 
 bool TlsBackendIsOpenSsl() {
-    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    const curl_version_info_data* info = CurlLib::Get().version_info(CURLVERSION_NOW);
     return info != nullptr && info->ssl_version != nullptr &&
            std::strncmp(info->ssl_version, "OpenSSL", 7) == 0;
 }
@@ -49,29 +53,30 @@ bool TlsBackendIsOpenSsl() {
 // own verdict on the leaf certificate; a refusal fails the handshake.
 struct WebRequestTls {
     static int ExDataIndex() {
-        static int index = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+        static int index = OpenSslLib::Get().CRYPTO_get_ex_new_index(
+            CRYPTO_EX_INDEX_SSL_CTX, 0, nullptr, nullptr, nullptr, nullptr);
         return index;
     }
 
     static int Verify(int preverified, X509_STORE_CTX* store) {
         if (preverified == 0) return 0;  // the standard validation already refused
-        if (X509_STORE_CTX_get_error_depth(store) != 0) return preverified;
-        auto* ssl = static_cast<SSL*>(
-            X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
+        if (OpenSslLib::Get().X509_STORE_CTX_get_error_depth(store) != 0) return preverified;
+        auto* ssl = static_cast<SSL*>(OpenSslLib::Get().X509_STORE_CTX_get_ex_data(
+            store, OpenSslLib::Get().SSL_get_ex_data_X509_STORE_CTX_idx()));
         if (ssl == nullptr) return 0;
-        auto* request =
-            static_cast<WebRequest*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), ExDataIndex()));
+        auto* request = static_cast<WebRequest*>(OpenSslLib::Get().SSL_CTX_get_ex_data(
+            OpenSslLib::Get().SSL_get_SSL_CTX(ssl), ExDataIndex()));
         if (request == nullptr) return 0;
-        X509* cert = X509_STORE_CTX_get_current_cert(store);
+        X509* cert = OpenSslLib::Get().X509_STORE_CTX_get_current_cert(store);
         std::vector<std::uint8_t> der;
-        int length = cert != nullptr ? i2d_X509(cert, nullptr) : -1;
+        int length = cert != nullptr ? OpenSslLib::Get().i2d_X509(cert, nullptr) : -1;
         if (length > 0) {
             der.resize(static_cast<std::size_t>(length));
             unsigned char* out = der.data();
-            i2d_X509(cert, &out);
+            OpenSslLib::Get().i2d_X509(cert, &out);
         }
         if (der.empty() || !request->CheckPeer(der)) {
-            X509_STORE_CTX_set_error(store, X509_V_ERR_APPLICATION_VERIFICATION);
+            OpenSslLib::Get().X509_STORE_CTX_set_error(store, X509_V_ERR_APPLICATION_VERIFICATION);
             return 0;
         }
         return 1;
@@ -79,9 +84,11 @@ struct WebRequestTls {
 
     static CURLcode SslContext(CURL*, void* sslContext, void* self) {
         auto* ctx = static_cast<SSL_CTX*>(sslContext);
-        if (SSL_CTX_set_ex_data(ctx, ExDataIndex(), self) != 1) return CURLE_SSL_CERTPROBLEM;
+        if (OpenSslLib::Get().SSL_CTX_set_ex_data(ctx, ExDataIndex(), self) != 1)
+            return CURLE_SSL_CERTPROBLEM;
         // Keep curl's verify mode (peer verification on) and add our callback.
-        SSL_CTX_set_verify(ctx, SSL_CTX_get_verify_mode(ctx) | SSL_VERIFY_PEER, &Verify);
+        OpenSslLib::Get().SSL_CTX_set_verify(
+            ctx, OpenSslLib::Get().SSL_CTX_get_verify_mode(ctx) | SSL_VERIFY_PEER, &Verify);
         return CURLE_OK;
     }
 };
@@ -115,8 +122,10 @@ WebRequest::~WebRequest() {
     // Only reached when no transfer holds the request any more; close what a never-run
     // set-up may have left.
     CloseFile();
-    curl_slist_free_all(static_cast<curl_slist*>(m_headerList));
-    curl_mime_free(static_cast<curl_mime*>(m_mime));
+    // Set only by a handle's set-up, after the library was loaded.
+    if (m_headerList != nullptr)
+        CurlLib::Get().slist_free_all(static_cast<curl_slist*>(m_headerList));
+    if (m_mime != nullptr) CurlLib::Get().mime_free(static_cast<curl_mime*>(m_mime));
 }
 
 void WebRequest::SetHeader(std::string name, std::string value) {
@@ -251,63 +260,66 @@ void* WebRequest::CreateHandle(void* share, const std::string& defaultCaFile) {
                    "a certificate handler needs libcurl built with OpenSSL");
         return nullptr;
     }
-    CURL* curl = curl_easy_init();
+    CURL* curl = CurlLib::Get().easy_init();
     if (curl == nullptr) {
         FinishWith(WebResult::ConnectionError, "cannot create a transfer handle");
         return nullptr;
     }
     m_handle = curl;
-    curl_easy_setopt(curl, CURLOPT_URL, m_url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_PRIVATE, this);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, m_curlError);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WebRequest::WriteThunk);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &WebRequest::HeaderThunk);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &WebRequest::ProgressThunk);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
+    CurlLib::Get().easy_setopt(curl, CURLOPT_URL, m_url.c_str());
+    CurlLib::Get().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    CurlLib::Get().easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    CurlLib::Get().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    CurlLib::Get().easy_setopt(curl, CURLOPT_PRIVATE, this);
+    CurlLib::Get().easy_setopt(curl, CURLOPT_ERRORBUFFER, m_curlError);
+    CurlLib::Get().easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
+    CurlLib::Get().easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WebRequest::WriteThunk);
+    CurlLib::Get().easy_setopt(curl, CURLOPT_WRITEDATA, this);
+    CurlLib::Get().easy_setopt(curl, CURLOPT_HEADERFUNCTION, &WebRequest::HeaderThunk);
+    CurlLib::Get().easy_setopt(curl, CURLOPT_HEADERDATA, this);
+    CurlLib::Get().easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    CurlLib::Get().easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &WebRequest::ProgressThunk);
+    CurlLib::Get().easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    CurlLib::Get().easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
 
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, m_maxRedirects > 0 ? 1L : 0L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(m_maxRedirects));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_connectTimeout.count()));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(m_timeout.count()));
+    CurlLib::Get().easy_setopt(curl, CURLOPT_FOLLOWLOCATION, m_maxRedirects > 0 ? 1L : 0L);
+    CurlLib::Get().easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(m_maxRedirects));
+    CurlLib::Get().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                               static_cast<long>(m_connectTimeout.count()));
+    CurlLib::Get().easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(m_timeout.count()));
     if (m_lowSpeedBytes > 0 && m_lowSpeedTime.count() > 0) {
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, m_lowSpeedBytes);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(m_lowSpeedTime.count()));
+        CurlLib::Get().easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, m_lowSpeedBytes);
+        CurlLib::Get().easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
+                                   static_cast<long>(m_lowSpeedTime.count()));
     }
 
     // Standard certificate validation, always.
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    CurlLib::Get().easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    CurlLib::Get().easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     const std::string& caFile = m_caFile.empty() ? defaultCaFile : m_caFile;
-    if (!caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
+    if (!caFile.empty()) CurlLib::Get().easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
     if (m_certificateHandler) {
-        curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &WebRequestTls::SslContext);
-        curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, this);
+        CurlLib::Get().easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &WebRequestTls::SslContext);
+        CurlLib::Get().easy_setopt(curl, CURLOPT_SSL_CTX_DATA, this);
         // A reused connection or resumed session would skip the handshake the handler must see.
-        curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
-        curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+        CurlLib::Get().easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+        CurlLib::Get().easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+        CurlLib::Get().easy_setopt(curl, CURLOPT_SSL_SESSIONID_CACHE, 0L);
     }
 
-    if (share != nullptr) curl_easy_setopt(curl, CURLOPT_SHARE, share);
-    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");  // cookie engine on, nothing read from disk
+    if (share != nullptr) CurlLib::Get().easy_setopt(curl, CURLOPT_SHARE, share);
+    CurlLib::Get().easy_setopt(curl, CURLOPT_COOKIEFILE,
+                               "");  // cookie engine on, nothing read from disk
 
     if (m_rangeFirst >= 0) {
         std::string range = std::to_string(m_rangeFirst) + "-";
         if (m_rangeLast >= 0) range += std::to_string(m_rangeLast);
-        curl_easy_setopt(curl, CURLOPT_RANGE, range.c_str());  // curl copies it
+        CurlLib::Get().easy_setopt(curl, CURLOPT_RANGE, range.c_str());  // curl copies it
     }
 
     curl_slist* headers = nullptr;
     auto addHeader = [&headers](const std::string& line) {
-        curl_slist* grown = curl_slist_append(headers, line.c_str());
+        curl_slist* grown = CurlLib::Get().slist_append(headers, line.c_str());
         if (grown != nullptr) headers = grown;
     };
     for (const auto& [name, value] : m_requestHeaders) addHeader(name + ": " + value);
@@ -315,41 +327,42 @@ void* WebRequest::CreateHandle(void* share, const std::string& defaultCaFile) {
 
     switch (m_method) {
         case Method::Get:
-            curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+            CurlLib::Get().easy_setopt(curl, CURLOPT_HTTPGET, 1L);
             break;
         case Method::Head:
-            curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+            CurlLib::Get().easy_setopt(curl, CURLOPT_NOBODY, 1L);
             break;
         case Method::Post:
             if (m_rawPost) {
                 addHeader("Content-Type: " + m_rawContentType);
-                curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
-                                 static_cast<curl_off_t>(m_rawBody.size()));
-                curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, m_rawBody.data());
+                CurlLib::Get().easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                                           static_cast<curl_off_t>(m_rawBody.size()));
+                CurlLib::Get().easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, m_rawBody.data());
             } else if (m_form.IsMultipart()) {
-                curl_mime* mime = curl_mime_init(curl);
+                curl_mime* mime = CurlLib::Get().mime_init(curl);
                 m_mime = mime;
                 for (const WebForm::Field& field : m_form.GetFields()) {
-                    curl_mimepart* part = curl_mime_addpart(mime);
-                    curl_mime_name(part, field.name.c_str());
-                    curl_mime_data(part, field.value.data(), field.value.size());
+                    curl_mimepart* part = CurlLib::Get().mime_addpart(mime);
+                    CurlLib::Get().mime_name(part, field.name.c_str());
+                    CurlLib::Get().mime_data(part, field.value.data(), field.value.size());
                     if (!field.fileName.empty()) {
-                        curl_mime_filename(part, field.fileName.c_str());
-                        curl_mime_type(part, field.contentType.empty() ? "application/octet-stream"
-                                                                       : field.contentType.c_str());
+                        CurlLib::Get().mime_filename(part, field.fileName.c_str());
+                        CurlLib::Get().mime_type(part, field.contentType.empty()
+                                                           ? "application/octet-stream"
+                                                           : field.contentType.c_str());
                     }
                 }
-                curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
+                CurlLib::Get().easy_setopt(curl, CURLOPT_MIMEPOST, mime);
             } else {
                 std::string body = m_form.UrlEncoded();
-                curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
-                                 static_cast<curl_off_t>(body.size()));
-                curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, body.c_str());
+                CurlLib::Get().easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                                           static_cast<curl_off_t>(body.size()));
+                CurlLib::Get().easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, body.c_str());
             }
             break;
     }
     m_headerList = headers;
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    CurlLib::Get().easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     m_state.store(State::Running, std::memory_order_release);
     return curl;
 }
@@ -491,23 +504,25 @@ void WebRequest::Finish(int curlCode, void* handle) {
     auto code = static_cast<CURLcode>(curlCode);
     if (curl != nullptr) {
         long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        CurlLib::Get().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         m_responseCode = status;
         curl_off_t length = -1;
-        if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
+        if (CurlLib::Get().easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) ==
+            CURLE_OK)
             m_contentLength = length;
         char* effective = nullptr;
-        if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+        if (CurlLib::Get().easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK &&
+            effective)
             m_effectiveUrl = effective;
         long connects = 0;
-        curl_easy_getinfo(curl, CURLINFO_NUM_CONNECTS, &connects);
+        CurlLib::Get().easy_getinfo(curl, CURLINFO_NUM_CONNECTS, &connects);
         m_newConnections = connects;
     }
     CloseFile();
     bool closeFailed = code == CURLE_OK && !m_writeError.empty();
 
-    std::string detail =
-        m_curlError[0] != '\0' ? std::string(m_curlError) : std::string(curl_easy_strerror(code));
+    std::string detail = m_curlError[0] != '\0' ? std::string(m_curlError)
+                                                : std::string(CurlLib::Get().easy_strerror(code));
     if (m_abortRequested.load(std::memory_order_acquire)) {
         FinishWith(WebResult::Aborted, "aborted");
     } else if (closeFailed) {
@@ -571,9 +586,9 @@ void WebRequest::Finish(int curlCode, void* handle) {
         }
     }
 
-    curl_slist_free_all(static_cast<curl_slist*>(m_headerList));
+    CurlLib::Get().slist_free_all(static_cast<curl_slist*>(m_headerList));
     m_headerList = nullptr;
-    curl_mime_free(static_cast<curl_mime*>(m_mime));
+    CurlLib::Get().mime_free(static_cast<curl_mime*>(m_mime));
     m_mime = nullptr;
     m_handle = nullptr;
 }

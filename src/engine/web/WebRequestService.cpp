@@ -1,10 +1,13 @@
 #include "engine/web/WebRequestService.h"
 
+#include "engine/OpenSslLib.h"
+
 #include <curl/curl.h>
 #include <openssl/crypto.h>
 
 #include <algorithm>
 
+#include "engine/web/CurlLib.h"
 #include "engine/web/WebRequest.h"
 
 namespace kiln::engine {
@@ -15,11 +18,6 @@ namespace {
 // curl_multi_wakeup whenever work is queued.
 constexpr int kPollMilliseconds = 250;
 
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 }  // namespace
 
 WebRequestService& WebRequestService::Instance() {
@@ -27,11 +25,9 @@ WebRequestService& WebRequestService::Instance() {
     return service;
 }
 
-// The process-wide library set-up runs once, on the thread that first uses web requests (the
-// main thread in the shell), before any worker exists, as libcurl asks.
-WebRequestService::WebRequestService() {
-    GlobalInit();
-}
+// The HTTP library is loaded, and its process-wide set-up run, by the first request sent (on
+// the main thread in the shell), before any worker exists, as libcurl asks.
+WebRequestService::WebRequestService() = default;
 
 WebRequestService::~WebRequestService() {
     Shutdown();
@@ -53,15 +49,32 @@ std::size_t WebRequestService::GetActiveCount() const {
 }
 
 void WebRequestService::Submit(std::shared_ptr<WebRequest> request) {
+    // The TLS library's hooks run inside libcurl's callbacks, where nothing may be thrown: it is
+    // loaded here, before the first transfer.
+    std::string loadError;
+    if (CurlLib::Load() == nullptr) {
+        loadError = CurlLib::LoadError();
+    } else {
+        try {
+            OpenSslLib::Get();
+        } catch (const std::exception& e) {
+            loadError = e.what();
+        }
+    }
     std::lock_guard lock(m_mutex);
     ++m_active;
+    if (!loadError.empty()) {
+        request->FinishWith(WebResult::ConnectionError, loadError);
+        Complete(request);
+        return;
+    }
     m_pending.push_back(std::move(request));
     if (!m_worker.joinable()) {
         m_stopping = false;
         m_worker = std::thread([this] { Run(); });
         m_workerId = m_worker.get_id();
     } else if (m_multi != nullptr) {
-        curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+        CurlLib::Get().multi_wakeup(static_cast<CURLM*>(m_multi));
     }
 }
 
@@ -85,7 +98,7 @@ void WebRequestService::Abort(WebRequest& request) {
         return;
     }
     m_aborts.push_back(&request);
-    if (m_multi != nullptr) curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+    if (m_multi != nullptr) CurlLib::Get().multi_wakeup(static_cast<CURLM*>(m_multi));
     // On the worker itself (a certificate handler aborting) the flag alone must do.
     if (std::this_thread::get_id() == m_workerId) return;
     m_doneCv.wait(lock, [&] { return request.IsDone(); });
@@ -118,7 +131,7 @@ void WebRequestService::Shutdown() {
         std::lock_guard lock(m_mutex);
         if (!m_worker.joinable()) return;
         m_stopping = true;
-        if (m_multi != nullptr) curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+        if (m_multi != nullptr) CurlLib::Get().multi_wakeup(static_cast<CURLM*>(m_multi));
         worker = std::move(m_worker);
     }
     worker.join();
@@ -135,10 +148,10 @@ void WebRequestService::Shutdown() {
 }
 
 void WebRequestService::Run() {
-    CURLM* multi = curl_multi_init();
-    CURLSH* share = curl_share_init();
+    CURLM* multi = CurlLib::Get().multi_init();
+    CURLSH* share = CurlLib::Get().share_init();
     // Only this thread uses the share, so it needs no lock functions.
-    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    CurlLib::Get().share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
     {
         std::lock_guard lock(m_mutex);
         m_multi = multi;
@@ -146,9 +159,9 @@ void WebRequestService::Run() {
 
     auto finish = [&](const std::shared_ptr<WebRequest>& request, CURLcode code) {
         auto* handle = static_cast<CURL*>(request->m_handle);
-        curl_multi_remove_handle(multi, handle);
+        CurlLib::Get().multi_remove_handle(multi, handle);
         request->Finish(code, handle);
-        curl_easy_cleanup(handle);
+        CurlLib::Get().easy_cleanup(handle);
         std::lock_guard lock(m_mutex);
         Complete(request);
     };
@@ -179,9 +192,9 @@ void WebRequestService::Run() {
                 Complete(request);
                 continue;
             }
-            if (curl_multi_add_handle(multi, handle) != CURLM_OK) {
+            if (CurlLib::Get().multi_add_handle(multi, handle) != CURLM_OK) {
                 request->Finish(CURLE_FAILED_INIT, handle);
-                curl_easy_cleanup(handle);
+                CurlLib::Get().easy_cleanup(handle);
                 std::lock_guard lock(m_mutex);
                 Complete(request);
                 continue;
@@ -206,9 +219,9 @@ void WebRequestService::Run() {
         }
 
         int stillRunning = 0;
-        curl_multi_perform(multi, &stillRunning);
+        CurlLib::Get().multi_perform(multi, &stillRunning);
         int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        while (CURLMsg* message = CurlLib::Get().multi_info_read(multi, &queued)) {
             if (message->msg != CURLMSG_DONE) continue;
             CURL* handle = message->easy_handle;
             CURLcode code = message->data.result;
@@ -220,17 +233,17 @@ void WebRequestService::Run() {
             m_running.erase(it);
             finish(request, code);
         }
-        curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
+        CurlLib::Get().multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
     }
 
     {
         std::lock_guard lock(m_mutex);
         m_multi = nullptr;
     }
-    curl_multi_cleanup(multi);
-    curl_share_cleanup(share);
+    CurlLib::Get().multi_cleanup(multi);
+    CurlLib::Get().share_cleanup(share);
     // Free the TLS library's per-thread state (error queue) of this thread.
-    OPENSSL_thread_stop();
+    OpenSslLib::Get().OPENSSL_thread_stop();
 }
 
 }  // namespace kiln::engine

@@ -6,14 +6,16 @@
 
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "luavm/ScriptErrors.h"
 
 namespace kiln::lua {
 namespace {
 
 char g_schedulerKey;
 
-// Logs the error on top of `co`'s stack with the coroutine's traceback, as an exception.
-void ReportError(lua_State* L, lua_State* co) {
+// Logs the error on top of `co`'s stack with the coroutine's traceback, as an exception, and
+// counts it as a script error of the resume `scope`.
+void ReportError(lua_State* L, lua_State* co, ScriptErrors::CallScope& scope) {
     std::string message;
     size_t len = 0;
     if (const char* s = lua_tolstring(co, -1, &len))
@@ -24,6 +26,7 @@ void ReportError(lua_State* L, lua_State* co) {
     std::string traceback = lua_tostring(L, -1);
     lua_pop(L, 1);
     lua_settop(co, 0);
+    scope.Failed(message);
     engine::Log::Write(engine::LogType::Exception, message, traceback);
 }
 
@@ -102,11 +105,12 @@ void CoroutineWaits::Resume(Entry& entry) {
     lua_State* co = entry.thread;
     // Only a coroutine still suspended (not resumed by someone else meanwhile) goes on.
     if (lua_status(co) != LUA_YIELD) return;
+    ScriptErrors::CallScope scope;
     int status = lua_resume(co, 0);
     if (status == 0)
         lua_settop(co, 0);
     else if (status != LUA_YIELD)
-        ReportError(m_main, co);
+        ReportError(m_main, co, scope);
 }
 
 template <class Due>
@@ -167,11 +171,12 @@ int CoroutineWaits::Start(lua_State* L) {
     lua_State* co = lua_newthread(L);
     for (int i = 1; i <= n; ++i) lua_pushvalue(L, i);
     lua_xmove(L, co, n);
+    ScriptErrors::CallScope scope;
     int status = lua_resume(co, n - 1);
     if (status == 0)
         lua_settop(co, 0);
     else if (status != LUA_YIELD)
-        ReportError(L, co);
+        ReportError(L, co, scope);
     return 1;
 }
 

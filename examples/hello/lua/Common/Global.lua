@@ -1,2 +1,2 @@
 -- Loaded first: helpers every later script uses.
-function Say(text) Logger.LogWarning("[hello] " .. text) end
+function Say(text) Log.Info("[hello] " .. text) end
