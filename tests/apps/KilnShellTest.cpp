@@ -12,6 +12,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -80,6 +81,33 @@ public:
                      .string()});
             ASSERT_EQ(run.exitCode, 0) << run.err;
         }
+        BuildMaps();
+    }
+    // The sample's maps, as `make demo` builds them: kiln-map writes each map's files, and each
+    // map file goes into its terrain bundle.
+    void BuildMaps() const {
+        const fs::path maps = Package() / "maps";
+        if (!fs::is_directory(maps)) return;
+        for (const auto& entry : fs::directory_iterator(maps)) {
+            if (entry.path().extension() != ".txt") continue;
+            const std::string cmd = std::string(KILN_BINARY_DIR) +
+                                    "/apps/kiln-map/kiln-map build " + entry.path().string() + " " +
+                                    (maps / "out").string();
+            ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        }
+        fs::create_directories(Package() / "streaming/and/terrains");
+        for (const auto& entry : fs::directory_iterator(maps)) {
+            const std::string name = entry.path().filename().string();
+            const std::string suffix = ".manifest.json";
+            if (name.size() <= suffix.size() ||
+                name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+                continue;
+            const std::string map = name.substr(0, name.size() - suffix.size());
+            auto run = RunKilnBundle(
+                {"build", entry.path().string(),
+                 (Package() / "streaming/and/terrains" / (map + ".kiln3d")).string()});
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+        }
     }
     // Replaces a text in the package's file `relative`.
     void Edit(const std::string& relative, const std::string& from, const std::string& to) const {
@@ -121,6 +149,10 @@ TEST(KilnShellTest, RunsTheHelloPackageForThreeFrames) {
         << r.output;
     // The start-up texts came from the configuration bundle (their closing line).
     EXPECT_NE(r.output.find("versionUrl=http://127.0.0.1:8081/"), std::string::npos) << r.output;
+    // The sample's map: a route through the gate, none once it is closed.
+    EXPECT_NE(r.output.find("[hello] map m1001 route 100,0,250,"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("[hello] map m1001 gate closed, route \"\""), std::string::npos)
+        << r.output;
     EXPECT_EQ(r.output.find("Error:"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("Exception:"), std::string::npos) << r.output;
 }
