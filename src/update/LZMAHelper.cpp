@@ -145,9 +145,10 @@ void Decode(std::istream& in, CodeProgress* progress, Sink&& sink) {
     auto* options = static_cast<lzma_options_lzma*>(filter.options);
     // The properties choose the dictionary the decoder allocates up front (up to 4 GiB from
     // five bytes). A dictionary larger than the output is never used: bound it by the size the
-    // record states.
-    options->dict_size =
-        std::max<std::uint32_t>(std::min(options->dict_size, size), LZMA_DICT_SIZE_MIN);
+    // record states, and by the largest preset's (64 MiB), since the stated size is four bytes of
+    // the same record. A record that refers further back than that fails as corrupt data.
+    options->dict_size = std::max<std::uint32_t>(
+        std::min({options->dict_size, size, LZMAHelper::maxDictionarySize}), LZMA_DICT_SIZE_MIN);
     options->ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
     options->ext_size_low = size;
     options->ext_size_high = 0;

@@ -200,34 +200,38 @@ TEST(GZIPHelperTest, RoundTripsAndRejectsBadData) {
         GZIPHelper::DeCompress(GZIPHelper::Compress(std::vector<std::uint8_t>{}), 0).empty());
 }
 
-// An 18-byte record whose properties ask for a 4 GiB dictionary: every form fails on the data
-// without asking for the dictionary (the child may map only 256 MiB more).
+// 18-byte records whose properties ask for a 4 GiB dictionary, stating 16 bytes or 4 GiB of
+// output: every form fails on the data without asking for the dictionary (the child may map only
+// 256 MiB more).
 TEST(LZMAHelperTest, DictionaryIsBoundedByTheStatedSize) {
-    const std::vector<std::uint8_t> record = {0x5D, 0xFF, 0xFF, 0xFF, 0xFF, 0x10, 0, 0, 0,
-                                              0,    0,    0,    0,    0,    0,    0, 0, 0};
-    TempDir dir;
-    dir.Write("r.lzma", record);
-    auto outcome = kiln::test::RunUnderMemoryCeiling(256 << 20, [&] {
-        std::string outcomes;
-        auto attempt = [&](auto&& decode) {
-            try {
-                decode();
-                outcomes += "decoded;";
-            } catch (const std::exception& e) {
-                outcomes += std::string(e.what()) + ";";
-            }
-        };
-        attempt([&] { LZMAHelper::DeCompress(record, 16); });
-        attempt([&] { LZMAHelper::DeCompress(record, dir.File("a.out").string()); });
-        attempt([&] {
-            LZMAHelper::DeCompress(dir.File("r.lzma").string(), dir.File("b.out").string(),
-                                   nullptr);
+    for (std::uint8_t stated : {0x00, 0xFF}) {
+        SCOPED_TRACE(static_cast<int>(stated));
+        const std::vector<std::uint8_t> record = {
+            0x5D, 0xFF, 0xFF, 0xFF, 0xFF, 0x10, stated, stated, stated, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        TempDir dir;
+        dir.Write("r.lzma", record);
+        auto outcome = kiln::test::RunUnderMemoryCeiling(256 << 20, [&] {
+            std::string outcomes;
+            auto attempt = [&](auto&& decode) {
+                try {
+                    decode();
+                    outcomes += "decoded;";
+                } catch (const std::exception& e) {
+                    outcomes += std::string(e.what()) + ";";
+                }
+            };
+            attempt([&] { LZMAHelper::DeCompress(record, 16); });
+            attempt([&] { LZMAHelper::DeCompress(record, dir.File("a.out").string()); });
+            attempt([&] {
+                LZMAHelper::DeCompress(dir.File("r.lzma").string(), dir.File("b.out").string(),
+                                       nullptr);
+            });
+            return outcomes;
         });
-        return outcomes;
-    });
-    if (!outcome) GTEST_SKIP() << "no address-space limit under this sanitizer";
-    EXPECT_EQ(outcome->find("out of memory"), std::string::npos) << *outcome;
-    EXPECT_EQ(outcome->find("decoded"), std::string::npos) << *outcome;
+        if (!outcome) GTEST_SKIP() << "no address-space limit under this sanitizer";
+        EXPECT_EQ(outcome->find("out of memory"), std::string::npos) << *outcome;
+        EXPECT_EQ(outcome->find("decoded"), std::string::npos) << *outcome;
+    }
 
     // Real records keep working when their dictionary is cut to their size.
     const std::vector<std::uint8_t> input = SampleData(5000);
