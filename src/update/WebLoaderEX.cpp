@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -569,13 +571,17 @@ void WebLoaderEX::_MulAllPartFiles() {
             if (_destinationStream == nullptr)
                 throw std::runtime_error("cannot create " + mergePath);
         }
-        std::size_t got = std::fread(m_mulBuffer.data(), 1, m_mulBuffer.size(), m_mulPartFileStrem);
-        if (got > 0) {
-            if (std::fwrite(m_mulBuffer.data(), 1, got, _destinationStream) != got)
-                throw std::runtime_error("cannot write " + mergePath);
-            return;
+        // One chunk a step, copied in the kernel where the file system allows it (the streams'
+        // own buffers are never used, so their descriptors' positions are the streams').
+        std::int64_t got = 0;
+        try {
+            got = CopyRange(fileno(m_mulPartFileStrem), fileno(_destinationStream),
+                            kMergeBufferSize, m_mulBuffer);
+        } catch (const std::system_error& e) {
+            throw std::runtime_error("cannot merge " + partPath + " into " + mergePath + ": " +
+                                     e.code().message());
         }
-        if (std::ferror(m_mulPartFileStrem)) throw std::runtime_error("cannot read " + partPath);
+        if (got > 0) return;
         std::fclose(m_mulPartFileStrem);
         m_mulPartFileStrem = nullptr;
         fs::remove(partPath);
@@ -595,6 +601,42 @@ void WebLoaderEX::_MulAllPartFiles() {
     } catch (const std::exception& e) {
         OnError("ioError", "- mul all loadfile2 -", e.what());
     }
+}
+
+std::int64_t WebLoaderEX::CopyRange(int from, int to, std::int64_t max, std::vector<char>& buffer) {
+    std::int64_t done = 0;
+    bool inKernel = true;
+    while (done < max) {
+        const std::size_t want = static_cast<std::size_t>(max - done);
+        ssize_t n = -1;
+        if (inKernel) {
+            n = ::copy_file_range(from, nullptr, to, nullptr, want, 0);
+            if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
+                          errno == EOPNOTSUPP || errno == EBADF || errno == ETXTBSY)) {
+                // Refused for these files (another file system, a pipe, an old kernel):
+                // nothing was copied, so the plain copy takes over from the same positions.
+                inKernel = false;
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) throw std::system_error(errno, std::generic_category(), "copy_file_range");
+        } else {
+            if (buffer.empty()) throw std::invalid_argument("WebLoaderEX::CopyRange: no buffer");
+            n = ::read(from, buffer.data(), std::min(want, buffer.size()));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) throw std::system_error(errno, std::generic_category(), "read");
+            for (ssize_t written = 0; written < n;) {
+                ssize_t w =
+                    ::write(to, buffer.data() + written, static_cast<std::size_t>(n - written));
+                if (w < 0 && errno == EINTR) continue;
+                if (w < 0) throw std::system_error(errno, std::generic_category(), "write");
+                written += w;
+            }
+        }
+        if (n == 0) break;  // the end of `from`
+        done += n;
+    }
+    return done;
 }
 
 void WebLoaderEX::ReportProgress() {
