@@ -557,36 +557,49 @@ bool WebLoaderEX::CheckLoadDone() {
 
 void WebLoaderEX::_MulAllPartFiles() {
     try {
-        if (mulIndex < 0 || mulIndex >= static_cast<std::int32_t>(m_LoadInfoDic.size()))
-            throw std::runtime_error("no part " + std::to_string(mulIndex));
-        const std::string partPath =
-            std::next(m_LoadInfoDic.begin(), mulIndex)->second->GetSavePath();
+        const auto parts = static_cast<std::int32_t>(m_LoadInfoDic.size());
         const std::string mergePath = m_savePtah + ".merge";
-        if (m_mulPartFileStrem == nullptr) {
-            m_mulPartFileStrem = std::fopen(partPath.c_str(), "rb");
-            if (m_mulPartFileStrem == nullptr) throw std::runtime_error("cannot open " + partPath);
+        if (mulIndex < 0 || mulIndex > parts || (mulIndex == parts && !_destinationStream))
+            throw std::runtime_error("no part " + std::to_string(mulIndex));
+        if (mulIndex == 0 && _destinationStream == nullptr) {
+            // The first part is the merge's beginning already: it becomes the merge file (one
+            // step), and the other parts are appended to it. Not opened for appending: the
+            // kernel copy refuses such a file; the position is set to its end instead.
+            const std::string first = m_LoadInfoDic.begin()->second->GetSavePath();
+            fs::remove(mergePath);
+            fs::rename(first, mergePath);
+            _destinationStream = std::fopen(mergePath.c_str(), "r+b");
+            if (_destinationStream == nullptr ||
+                ::lseek(fileno(_destinationStream), 0, SEEK_END) < 0)
+                throw std::runtime_error("cannot open " + mergePath);
+            ++mulIndex;
+            return;
         }
-        if (_destinationStream == nullptr) {
-            _destinationStream = std::fopen(mergePath.c_str(), "wb");
-            if (_destinationStream == nullptr)
-                throw std::runtime_error("cannot create " + mergePath);
+        if (mulIndex < parts) {
+            const std::string partPath =
+                std::next(m_LoadInfoDic.begin(), mulIndex)->second->GetSavePath();
+            if (m_mulPartFileStrem == nullptr) {
+                m_mulPartFileStrem = std::fopen(partPath.c_str(), "rb");
+                if (m_mulPartFileStrem == nullptr)
+                    throw std::runtime_error("cannot open " + partPath);
+            }
+            // One chunk a step, copied in the kernel where the file system allows it (the
+            // streams' own buffers are never used, so their descriptors' positions are theirs).
+            std::int64_t got = 0;
+            try {
+                got = CopyRange(fileno(m_mulPartFileStrem), fileno(_destinationStream),
+                                kMergeBufferSize, m_mulBuffer);
+            } catch (const std::system_error& e) {
+                throw std::runtime_error("cannot merge " + partPath + " into " + mergePath + ": " +
+                                         e.code().message());
+            }
+            if (got > 0) return;
+            std::fclose(m_mulPartFileStrem);
+            m_mulPartFileStrem = nullptr;
+            fs::remove(partPath);
+            ++mulIndex;
+            if (mulIndex < parts) return;
         }
-        // One chunk a step, copied in the kernel where the file system allows it (the streams'
-        // own buffers are never used, so their descriptors' positions are the streams').
-        std::int64_t got = 0;
-        try {
-            got = CopyRange(fileno(m_mulPartFileStrem), fileno(_destinationStream),
-                            kMergeBufferSize, m_mulBuffer);
-        } catch (const std::system_error& e) {
-            throw std::runtime_error("cannot merge " + partPath + " into " + mergePath + ": " +
-                                     e.code().message());
-        }
-        if (got > 0) return;
-        std::fclose(m_mulPartFileStrem);
-        m_mulPartFileStrem = nullptr;
-        fs::remove(partPath);
-        ++mulIndex;
-        if (mulIndex < static_cast<std::int32_t>(m_LoadInfoDic.size())) return;
 
         int closed = std::fclose(_destinationStream);
         _destinationStream = nullptr;
