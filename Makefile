@@ -64,3 +64,17 @@ format:
 
 clean:
 	rm -rf build build-bench build-asan build-tsan
+
+# libFuzzer targets (fuzz/fuzz_*.cpp), built with clang and ASan+UBSan in build-fuzz, each run
+# for FUZZ_SECONDS on its corpus (see fuzz/README.md).
+.PHONY: fuzz fuzz-build
+FUZZ_SECONDS ?= 60
+fuzz-build: deps
+	$(CMAKE) -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DKILN_SANITIZE=fuzzer-no-link,address,undefined -DKILN_WERROR=OFF \
+	  -DKILN_BUILD_TESTS=OFF -DKILN_BUILD_FUZZ=ON
+	$(CMAKE) --build build-fuzz -j $(JOBS)
+
+fuzz: fuzz-build
+	bash scripts/fuzz-run build-fuzz $(FUZZ_SECONDS)

@@ -1,6 +1,12 @@
 # Warnings and sanitizers for the project's own code.
 add_library(kiln_options INTERFACE)
-target_compile_options(kiln_options INTERFACE -Wall -Wextra -Werror)
+# The fuzz build (clang) turns this off: the code is held to -Werror by the project's compiler,
+# and clang's extra warnings there would stop the fuzzers from building at all.
+option(KILN_WERROR "Treat warnings as errors" ON)
+target_compile_options(kiln_options INTERFACE -Wall -Wextra)
+if(KILN_WERROR)
+  target_compile_options(kiln_options INTERFACE -Werror)
+endif()
 # GCC 12 at -O2/-O3 reports `"literal" + std::string` as an overlapping copy (a known false
 # positive of its -Wrestrict in libstdc++'s inlined string code), so that one check stays off.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
@@ -10,6 +16,11 @@ if(KILN_SANITIZE)
   target_compile_options(kiln_options INTERFACE -fsanitize=${KILN_SANITIZE} -fno-omit-frame-pointer
                                                 -fno-sanitize-recover=all)
   target_link_options(kiln_options INTERFACE -fsanitize=${KILN_SANITIZE})
+  # Clang 14's indirect-call type check cannot be emitted for coroutine code ("Cannot represent
+  # a difference across sections"); the other checks of the undefined-behaviour set stay on.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND KILN_SANITIZE MATCHES "undefined")
+    target_compile_options(kiln_options INTERFACE -fno-sanitize=function)
+  endif()
 endif()
 
 # kiln_library(NAME DIRS dir... DEPS target...)

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <climits>
 #include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "assets/UpdateQueries.h"
 #include "core/Logger.h"
@@ -35,6 +37,13 @@ struct Mapped {
     std::string path;
 };
 
+// One pooled instance; its id stays known after the object is gone, so the pool's index of
+// pooled ids can forget it.
+struct Pooled {
+    int id = 0;
+    Handle<kiln::engine::Object> object;
+};
+
 struct Delayed {
     Handle<kiln::engine::Object> object;
     Resourcer::DelayDestroyInfo info;
@@ -42,7 +51,11 @@ struct Delayed {
 
 struct State {
     std::vector<std::string> poolerKey;
-    std::vector<std::vector<Handle<kiln::engine::Object>>> pooler;
+    std::vector<std::vector<Pooled>> pooler;
+    // poolerKey's index of each key, and the ids of every pooled instance: a get or a recycle
+    // finds its pool, and whether an instance is pooled already, without scanning.
+    std::unordered_map<std::string, size_t> poolIndex;
+    std::unordered_set<int> pooledIds;
     std::vector<double> cacheUseTimes;
     Handle<kiln::engine::Transform> gameObjectPool;
     std::map<int, Mapped> assets;  // by instance id
@@ -63,6 +76,38 @@ State& S() {
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
+}
+
+// `s` lower-cased; `s` itself (no copy) when it has no upper-case letter, as pool paths mostly are.
+const std::string& Lowered(const std::string& s, std::string& scratch) {
+    for (char c : s) {
+        if (c >= 'A' && c <= 'Z') {
+            scratch = Lower(s);
+            return scratch;
+        }
+    }
+    return s;
+}
+
+// The pool of `path` (lower-cased), or null.
+std::vector<Pooled>* FindPool(State& s, const std::string& path, size_t* index = nullptr) {
+    auto it = s.poolIndex.find(path);
+    if (it == s.poolIndex.end()) return nullptr;
+    if (index) *index = it->second;
+    return &s.pooler[it->second];
+}
+
+void ReindexPools(State& s) {
+    s.poolIndex.clear();
+    for (size_t i = 0; i < s.poolerKey.size(); ++i) s.poolIndex[s.poolerKey[i]] = i;
+}
+
+void ForgetPools(State& s) {
+    s.poolerKey.clear();
+    s.pooler.clear();
+    s.cacheUseTimes.clear();
+    s.poolIndex.clear();
+    s.pooledIds.clear();
 }
 
 std::string Join(const std::string& type, const std::string& name) {
@@ -285,7 +330,8 @@ kiln::engine::Shader* Resourcer::GetShader(const std::string& path) {
 // --- synchronous instances -------------------------------------------------------------------
 
 Resourcer::SceneObject* Resourcer::_Reuse(const std::string& rawType, const std::string& name) {
-    const std::string type = Lower(rawType);
+    std::string scratch;
+    const std::string& type = Lowered(rawType, scratch);
     const std::string path = Join(type, name);
     if (Object* pooled = GetForPool(path)) return dynamic_cast<SceneObject*>(pooled);
     ObjectTemplate* prefab = GetPrefab(type, name);
@@ -471,26 +517,25 @@ void Resourcer::RemoveAssetRef(Object* go) {
 }
 
 void Resourcer::AddToPool(Object* go, const std::string& rawPath) {
-    const std::string path = Lower(rawPath);
+    std::string scratch;
+    const std::string& path = Lowered(rawPath, scratch);
     if (!go) return;
     State& s = S();
-    auto key = std::find(s.poolerKey.begin(), s.poolerKey.end(), path);
-    size_t index;
-    if (key == s.poolerKey.end()) {
+    size_t index = 0;
+    if (!FindPool(s, path, &index)) {
         if (maxNum > 0 && s.poolerKey.size() >= static_cast<size_t>(maxNum)) ClearCache(0);
         s.pooler.emplace_back();
         s.poolerKey.push_back(path);
         s.cacheUseTimes.push_back(Now());
         index = s.poolerKey.size() - 1;
+        s.poolIndex[path] = index;
     } else {
-        index = static_cast<size_t>(key - s.poolerKey.begin());
         s.cacheUseTimes[index] = Now();
     }
     auto& list = s.pooler[index];
     // An instance recycled twice is pooled once, so two later gets never share it.
-    for (const auto& h : list)
-        if (h.Get() == go) return;
-    list.push_back(go->GetHandle<Object>());
+    if (!s.pooledIds.insert(go->GetInstanceID()).second) return;
+    list.push_back(Pooled{go->GetInstanceID(), go->GetHandle<Object>()});
     if (auto* so = dynamic_cast<SceneObject*>(go)) {
         if (!s.gameObjectPool.Get()) {
             SceneObject* root = SceneObject::Create("_gameObjectPool");
@@ -504,15 +549,17 @@ void Resourcer::AddToPool(Object* go, const std::string& rawPath) {
 }
 
 Resourcer::Object* Resourcer::GetForPool(const std::string& rawPath) {
-    const std::string path = Lower(rawPath);
+    std::string scratch;
+    const std::string& path = Lowered(rawPath, scratch);
     State& s = S();
-    auto key = std::find(s.poolerKey.begin(), s.poolerKey.end(), path);
-    if (key == s.poolerKey.end()) return nullptr;
-    const size_t index = static_cast<size_t>(key - s.poolerKey.begin());
+    size_t index = 0;
+    std::vector<Pooled>* pool = FindPool(s, path, &index);
+    if (!pool) return nullptr;
     s.cacheUseTimes[index] = Now();
-    auto& list = s.pooler[index];
+    auto& list = *pool;
     while (!list.empty()) {
-        Object* go = list.back().Get();
+        Object* go = list.back().object.Get();
+        s.pooledIds.erase(list.back().id);
         list.pop_back();
         if (!go) continue;
         if (auto* so = dynamic_cast<SceneObject*>(go);
@@ -533,8 +580,10 @@ void Resourcer::ClearCache(int32_t i) {
     s.poolerKey.erase(s.poolerKey.begin() + i);
     s.pooler.erase(s.pooler.begin() + i);
     s.cacheUseTimes.erase(s.cacheUseTimes.begin() + i);
+    ReindexPools(s);
+    for (const Pooled& pooled : list) s.pooledIds.erase(pooled.id);
     for (size_t j = list.size(); j-- > 0;) {
-        if (Object* go = list[j].Get()) {
+        if (Object* go = list[j].object.Get()) {
             s.assets.erase(go->GetInstanceID());
             Object::Destroy(go);
         }
@@ -585,9 +634,7 @@ void Resourcer::ClearCacheAll() {
         if (Object* go = waiting[i].second.object.Get())
             Recycle(go, waiting[i].second.info.canPool, true);
     for (size_t i = S().poolerKey.size(); i-- > 0;) ClearCache(static_cast<int32_t>(i));
-    S().poolerKey.clear();
-    S().pooler.clear();
-    S().cacheUseTimes.clear();
+    ForgetPools(S());
 }
 
 void Resourcer::ClearQueueLoad() {
@@ -697,9 +744,7 @@ void Resourcer::Clear() {
     State& s = S();
     if (Transform* root = s.gameObjectPool.Get()) Object::Destroy(root->GetSceneObject());
     s.gameObjectPool = nullptr;
-    s.poolerKey.clear();
-    s.pooler.clear();
-    s.cacheUseTimes.clear();
+    ForgetPools(s);
     s.queueLoadInfo.clear();
     s.queueInstancesInfos.clear();
     s.luaBytes.reset();
@@ -715,12 +760,11 @@ const std::vector<std::string>& Resourcer::PoolKeys() {
 }
 
 size_t Resourcer::PooledCount(const std::string& path) {
-    auto& keys = S().poolerKey;
-    auto it = std::find(keys.begin(), keys.end(), Lower(path));
-    if (it == keys.end()) return 0;
+    const std::vector<Pooled>* pool = FindPool(S(), Lower(path));
+    if (!pool) return 0;
     size_t n = 0;
-    for (const auto& h : S().pooler[static_cast<size_t>(it - keys.begin())])
-        if (h.Get()) ++n;
+    for (const Pooled& pooled : *pool)
+        if (pooled.object.Get()) ++n;
     return n;
 }
 
@@ -748,8 +792,8 @@ std::vector<std::vector<Resourcer::Object*>> Resourcer::PoolerSnapshot() {
     std::vector<std::vector<Object*>> out;
     for (const auto& list : S().pooler) {
         auto& copy = out.emplace_back();
-        for (const auto& h : list)
-            if (Object* o = h.Get()) copy.push_back(o);
+        for (const Pooled& pooled : list)
+            if (Object* o = pooled.object.Get()) copy.push_back(o);
     }
     return out;
 }

@@ -191,8 +191,8 @@ void Player::Shutdown() {
         if (c->m_awoken) Guard("OnApplicationQuit", c, [c] { c->OnApplicationQuit(); });
     });
     // Destroy every root (children go with them); callbacks may make or destroy others.
-    for (int guard = 0; guard < 100 && !m_roots.empty(); ++guard) {
-        std::vector<Transform*> roots = m_roots;
+    for (int guard = 0; guard < 100 && !m_roots.Empty(); ++guard) {
+        std::vector<Transform*> roots = m_roots.Items();
         for (Transform* root : roots) root->GetSceneObject()->DestroyNow();
     }
     for (auto& r : m_routines)
@@ -228,11 +228,11 @@ void Player::AdoptObject(std::unique_ptr<SceneObject> object) {
 }
 
 void Player::AddRoot(Transform* root) {
-    m_roots.push_back(root);
+    m_roots.PushBack(root);
 }
 
 void Player::RemoveRoot(Transform* root) {
-    m_roots.erase(std::remove(m_roots.begin(), m_roots.end(), root), m_roots.end());
+    m_roots.Remove(root);
 }
 
 void Player::RegisterComponent(Component* component) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/PreferenceStore.h"
+#include "engine/TransformList.h"
 
 namespace kiln::engine {
 
@@ -75,7 +76,7 @@ public:
     PreferenceStore& GetPreferences() { return *m_preferences; }
 
     /// The root objects' transforms, in order.
-    const std::vector<Transform*>& Roots() const { return m_roots; }
+    const std::vector<Transform*>& Roots() const { return m_roots.Items(); }
 
     // --- Used by the engine's own classes ---------------------------------------------------
     void AdoptObject(std::unique_ptr<SceneObject> object);
@@ -112,7 +113,7 @@ private:
     PlayerOptions m_options;
     std::unique_ptr<PreferenceStore> m_preferences;
     std::unordered_map<const SceneObject*, std::unique_ptr<SceneObject>> m_objects;
-    std::vector<Transform*> m_roots;
+    TransformList m_roots;
     std::vector<Component*> m_components;
     std::vector<std::unique_ptr<Object>> m_graveyard;
     struct PendingDestroy {

@@ -21,7 +21,7 @@ bool Transform::AllowsDestroy() const {
 
 Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= ChildCount()) return nullptr;
-    return m_children[static_cast<size_t>(index)];
+    return m_children.Items()[static_cast<size_t>(index)];
 }
 
 Transform* Transform::GetRoot() {
@@ -37,7 +37,8 @@ bool Transform::IsChildOf(const Transform* other) const {
 }
 
 int Transform::GetSiblingIndex() const {
-    const auto& list = m_parent ? m_parent->m_children : Player::Current()->Roots();
+    const auto& list = m_parent ? m_parent->m_children.Items() : Player::Current()->Roots();
+    if (m_slot < list.size() && list[m_slot] == this) return static_cast<int>(m_slot);
     auto it = std::find(list.begin(), list.end(), this);
     return it == list.end() ? -1 : static_cast<int>(it - list.begin());
 }
@@ -45,15 +46,13 @@ int Transform::GetSiblingIndex() const {
 void Transform::SetSiblingIndex(int index) {
     if (!m_parent) return;  // root order follows creation order
     auto& list = m_parent->m_children;
-    list.erase(std::find(list.begin(), list.end(), this));
-    index = std::clamp(index, 0, static_cast<int>(list.size()));
-    list.insert(list.begin() + index, this);
+    list.Remove(this);
+    list.Insert(static_cast<size_t>(std::clamp(index, 0, static_cast<int>(list.Size()))), this);
 }
 
 void Transform::DetachFromParent() {
     if (m_parent) {
-        auto& list = m_parent->m_children;
-        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        m_parent->m_children.Remove(this);
         m_parent = nullptr;
     } else if (Player* player = Player::Current()) {
         player->RemoveRoot(this);
@@ -75,7 +74,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     DetachFromParent();
     if (parent) {
         m_parent = parent;
-        parent->m_children.push_back(this);
+        parent->m_children.PushBack(this);
     } else if (Player* player = Player::Current()) {
         player->AddRoot(this);
     }
@@ -96,7 +95,7 @@ Transform* Transform::Find(std::string_view path) const {
         path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
         if (step.empty()) continue;  // tolerate "a//b" and a trailing '/'
         const Transform* next = nullptr;
-        for (Transform* child : at->m_children)
+        for (Transform* child : at->m_children.Items())
             if (!child->IsDestroyed() && child->GetName() == step) {
                 next = child;
                 break;

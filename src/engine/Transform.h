@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
 #include "engine/Component.h"
 #include "engine/Quaternion.h"
+#include "engine/TransformList.h"
 #include "engine/Vector3.h"
 
 namespace kiln::engine {
@@ -28,10 +30,10 @@ public:
     void SetParent(Transform* parent, bool worldPositionStays = true);
     Transform* GetRoot();
 
-    int ChildCount() const { return static_cast<int>(m_children.size()); }
+    int ChildCount() const { return static_cast<int>(m_children.Size()); }
     /// The child at `index`, or nullptr when out of range.
     Transform* GetChild(int index) const;
-    const std::vector<Transform*>& Children() const { return m_children; }
+    const std::vector<Transform*>& Children() const { return m_children.Items(); }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     /// True when this is `other` or lies below it.
@@ -75,13 +77,16 @@ public:
 
 private:
     friend class SceneObject;
+    friend class TransformList;
     Transform() = default;
     bool IsEnginePart() const override { return true; }
     bool AllowsDestroy() const override;
     void DetachFromParent();
 
     Transform* m_parent = nullptr;
-    std::vector<Transform*> m_children;
+    TransformList m_children;
+    // Where this transform sits in its parent's children or in the scene roots.
+    std::size_t m_slot = 0;
     Vector3 m_localPosition;
     Quaternion m_localRotation;
     Vector3 m_localScale = Vector3::One();

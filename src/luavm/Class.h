@@ -5,6 +5,7 @@
 #include <concepts>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -199,11 +200,11 @@ struct StaticCall<R (*)(A...)> {
 template <class R, class... A>
 struct StaticCall<R (*)(A...) noexcept> : StaticCall<R (*)(A...)> {};
 
-// The dispatcher of a static member with a single overload: the function pointer is upvalue 1
-// itself, so a call tests the arguments, converts them straight from the stack and calls it,
-// without reaching the overload set (upvalue 2) unless the arguments do not fit.
+// The body of a static member's dispatcher with a single overload: tests the arguments,
+// converts them straight from the stack and calls `function`, without reaching the overload set
+// (upvalue 2) unless the arguments do not fit.
 template <class F>
-int DispatchStatic(lua_State* L) {
+inline int CallStatic(lua_State* L, void* function) {
     bool fits = false;
     if constexpr (FnTraits<F>::kVariadic) {
         const auto* set = static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(2)));
@@ -215,7 +216,6 @@ int DispatchStatic(lua_State* L) {
         const auto* set = static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(2)));
         Binder::Raise(L, set->errorText);
     }
-    void* function = lua_touserdata(L, lua_upvalueindex(1));
     int results = -1;
     try {
         results = StaticCall<F>::Call(L, function);
@@ -227,6 +227,48 @@ int DispatchStatic(lua_State* L) {
     // Every C++ object of the call is gone here; the message is on the Lua stack.
     if (results < 0) return lua_error(L);
     return results;
+}
+
+// The dispatcher of a static member with a single overload: the function pointer is upvalue 1.
+template <class F>
+int DispatchStatic(lua_State* L) {
+    return CallStatic<F>(L, lua_touserdata(L, lua_upvalueindex(1)));
+}
+
+// Static functions of one signature also get dispatchers of their own, each reading its
+// function from a fixed slot: a call then makes no C API call to fetch its target (a
+// measurable share of a short call). The slots go to the first functions of each signature
+// registered (the same function keeps its slot); later ones use DispatchStatic.
+template <class F>
+struct StaticSlots {
+    static constexpr std::size_t kCount = 16;
+    static inline void* functions[kCount] = {};
+};
+
+template <class F, std::size_t Slot>
+int DispatchStaticSlot(lua_State* L) {
+    return CallStatic<F>(L, StaticSlots<F>::functions[Slot]);
+}
+
+template <class F, std::size_t... S>
+lua_CFunction SlotDispatcher(std::size_t slot, std::index_sequence<S...>) {
+    static constexpr lua_CFunction dispatchers[] = {&DispatchStaticSlot<F, S>...};
+    return dispatchers[slot];
+}
+
+// The dispatcher for `function`: a slot's when one is free or already its own, else the
+// upvalue form.
+template <class F>
+lua_CFunction StaticDispatcher(void* function) {
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    auto& functions = StaticSlots<F>::functions;
+    for (std::size_t slot = 0; slot < StaticSlots<F>::kCount; ++slot) {
+        if (!functions[slot]) functions[slot] = function;
+        if (functions[slot] == function)
+            return SlotDispatcher<F>(slot, std::make_index_sequence<StaticSlots<F>::kCount>{});
+    }
+    return &DispatchStatic<F>;
 }
 
 template <class T, class... A, size_t... I>
@@ -296,8 +338,8 @@ public:
         o.invoke = &detail::InvokeTarget<T, F>;
         o.direct = &detail::DispatchOne<T, F>;
         if constexpr (detail::IsPlainFunction<F>::value) {
-            o.staticDirect = &detail::DispatchStatic<F>;
             o.function = reinterpret_cast<void*>(f);
+            o.staticDirect = detail::StaticDispatcher<F>(o.function);
         }
         o.isStatic = !Tr::kMember;
         o.ownerId = TypeId<T>();

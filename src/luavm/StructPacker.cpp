@@ -17,6 +17,10 @@ bool NativeLittle() {
     return first == 1;
 }
 
+// A count in a format is at most this: the format is script input, and a few characters must
+// not make pack build a string of gigabytes.
+constexpr long kMaxCount = 1 << 24;
+
 struct Cursor {
     const char* fmt;
     bool little;
@@ -38,7 +42,9 @@ char NextCode(lua_State* L, Cursor& c, long& count, bool& counted) {
             count = 0;
             while (std::isdigit(static_cast<unsigned char>(*c.fmt))) {
                 count = count * 10 + (*c.fmt - '0');
-                if (count > 0x7fffffff) luaL_error(L, "struct: count too large in format");
+                if (count > kMaxCount)
+                    luaL_error(L, "struct: count too large in format (at most %d)",
+                               static_cast<int>(kMaxCount));
                 ++c.fmt;
             }
             counted = true;
@@ -94,6 +100,15 @@ std::uint64_t ToWrapped(lua_Number n) {
     return static_cast<std::uint64_t>(static_cast<std::int64_t>(n));
 }
 
+void PutZeros(luaL_Buffer* b, size_t n) {
+    static const char zeros[256] = {};
+    while (n > 0) {
+        size_t step = n < sizeof zeros ? n : sizeof zeros;
+        luaL_addlstring(b, zeros, step);
+        n -= step;
+    }
+}
+
 void Need(lua_State* L, size_t pos, size_t n, size_t len) {
     if (pos + n > len) luaL_error(L, "struct: data string too short");
 }
@@ -127,7 +142,7 @@ int StructPacker::Pack(lua_State* L) {
                 }
             }
         } else if (code == 'x') {
-            for (long k = 0; k < count; ++k) luaL_addchar(&b, 0);
+            PutZeros(&b, static_cast<size_t>(count));
         } else if (code == 's') {
             size_t len = 0;
             const char* s = luaL_checklstring(L, arg++, &len);
@@ -135,7 +150,7 @@ int StructPacker::Pack(lua_State* L) {
                 if (len > static_cast<size_t>(count))
                     luaL_error(L, "struct: string longer than %d bytes", static_cast<int>(count));
                 luaL_addlstring(&b, s, len);
-                for (size_t k = len; k < static_cast<size_t>(count); ++k) luaL_addchar(&b, 0);
+                PutZeros(&b, static_cast<size_t>(count) - len);
             } else {
                 if (len > 0xffffffffu) luaL_error(L, "struct: string too long");
                 PutInteger(&b, len, 4, c.little);

@@ -22,6 +22,10 @@ std::int32_t CheckedInt(std::size_t size, const char* what) {
 
 }  // namespace
 
+std::int64_t LZ4Helper::MaxDecompressedSize(std::size_t storedSize) {
+    return static_cast<std::int64_t>(std::min<std::size_t>(storedSize, 1u << 31)) * kMaxRatio + 64;
+}
+
 std::int32_t LZ4Helper::Compress(const std::string& inpath, const std::string& outpath) {
     std::vector<std::uint8_t> input = ByteFile::Read(inpath);
     ByteFile::Write(outpath, Compress(input));
@@ -50,6 +54,11 @@ std::vector<std::uint8_t> LZ4Helper::DeCompress(std::span<const std::uint8_t> bs
         throw std::runtime_error("LZ4Helper:DeCompress() negative decompressed size " +
                                  std::to_string(decompressedSize));
     }
+    if (decompressedSize > MaxDecompressedSize(bs.size())) {
+        throw std::runtime_error("LZ4Helper:DeCompress() a block of " + std::to_string(bs.size()) +
+                                 " bytes cannot decode to the claimed " +
+                                 std::to_string(decompressedSize) + " bytes");
+    }
     if (decompressedSize > 0) {
         std::vector<std::uint8_t> out(static_cast<std::size_t>(decompressedSize));
         DeCompress(bs, decompressedSize, out);
@@ -57,8 +66,8 @@ std::vector<std::uint8_t> LZ4Helper::DeCompress(std::span<const std::uint8_t> bs
     }
     // Unknown size: grow the output until the block fits, bounded by LZ4's largest ratio.
     int inSize = CheckedInt(bs.size(), "input");
-    std::int64_t limit = std::min<std::int64_t>(static_cast<std::int64_t>(inSize) * kMaxRatio + 64,
-                                                std::numeric_limits<int>::max());
+    std::int64_t limit =
+        std::min<std::int64_t>(MaxDecompressedSize(bs.size()), std::numeric_limits<int>::max());
     std::int64_t capacity =
         std::min<std::int64_t>(std::max<std::int64_t>(inSize * 4LL, 4096), limit);
     while (true) {

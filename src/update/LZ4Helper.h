@@ -10,6 +10,10 @@
 // Errors throw std::runtime_error. Stateless and safe to call from several threads.
 class LZ4Helper {
 public:
+    // LZ4 cannot expand data by more than about 255 times: the most a block of `storedSize`
+    // bytes can decode to. Larger claims are refused before anything is allocated for them.
+    static std::int64_t MaxDecompressedSize(std::size_t storedSize);
+
     // Writes the LZ4 block of the whole input file; returns the input's length.
     static std::int32_t Compress(const std::string& inpath, const std::string& outpath);
     // Decompresses a block file; `deSize` 0 means the decompressed size is unknown.

@@ -4,6 +4,7 @@
 
 #include <lzma.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <istream>
@@ -142,6 +143,12 @@ void Decode(std::istream& in, CodeProgress* progress, Sink&& sink) {
     if (ret != LZMA_OK) throw LzmaError("DeCompress()", ret);
     coder.options = filter.options;
     auto* options = static_cast<lzma_options_lzma*>(filter.options);
+    // The properties choose the dictionary the decoder allocates up front (up to 4 GiB from
+    // five bytes). A dictionary larger than the output is never used: bound it by the size the
+    // record states, and by the largest preset's (64 MiB), since the stated size is four bytes of
+    // the same record. A record that refers further back than that fails as corrupt data.
+    options->dict_size = std::max<std::uint32_t>(
+        std::min({options->dict_size, size, LZMAHelper::maxDictionarySize}), LZMA_DICT_SIZE_MIN);
     options->ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
     options->ext_size_low = size;
     options->ext_size_high = 0;
@@ -258,18 +265,20 @@ std::vector<std::uint8_t> LZMAHelper::DeCompress(std::span<const std::uint8_t> i
         throw std::runtime_error("LZMAHelper:DeCompress() negative size " +
                                  std::to_string(sourcesSize));
     }
-    std::vector<std::uint8_t> result(static_cast<std::size_t>(sourcesSize));
+    // The output grows as the data decodes: a claimed size alone allocates nothing.
+    const std::size_t expected = static_cast<std::size_t>(sourcesSize);
+    std::vector<std::uint8_t> result;
+    result.reserve(std::min(expected, inData.size() * 8 + kChunk));
     std::string input(reinterpret_cast<const char*>(inData.data()), inData.size());
     std::istringstream in(std::move(input));
-    std::size_t at = 0;
     Decode(in, nullptr, [&](const std::uint8_t* data, std::size_t size) {
-        if (size > result.size() - at) {
+        if (size > expected - result.size()) {
             throw std::runtime_error("LZMAHelper:DeCompress() data decode to more than " +
                                      std::to_string(sourcesSize) + " bytes");
         }
-        std::memcpy(result.data() + at, data, size);
-        at += size;
+        result.insert(result.end(), data, data + size);
     });
+    result.resize(expected);  // a record stating fewer bytes leaves zeros at the end
     return result;
 }
 

@@ -19,6 +19,9 @@ class LZMAHelper {
 public:
     static constexpr int propertiesSize = 5;
     static constexpr int fileLengthSize = 4;
+    // The largest dictionary a decoder is given (the largest preset's); the records this shell
+    // writes use the default preset's 8 MiB.
+    static constexpr std::uint32_t maxDictionarySize = 64u << 20;
 
     // Stream forms: the whole of `inputFS` to `outputFS`.
     static void Compress(std::istream& inputFS, std::ostream& outputFS, CodeProgress* progress);

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "update/ByteFile.h"
+#include "update/LZ4Helper.h"
 #include "update/RarCompress.h"
 #include "update/StagingFolder.h"
 #include "update/UpdateLog.h"
@@ -177,6 +178,8 @@ public:
         if (size > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
             throw Corrupt(field + " has a bad length prefix");
         }
+        // The length comes from the pack: check it against what is left before allocating.
+        if (static_cast<std::int64_t>(size) > Remaining()) throw EndOfData(field);
         std::string text(size, '\0');
         Bytes(reinterpret_cast<std::uint8_t*>(text.data()), size, field);
         return text;
@@ -384,6 +387,13 @@ void PackFolder::Unpack(const std::string& upkfilepath, const std::string& outpu
                 throw reader.Corrupt("entry " + std::to_string(index) + " claims " +
                                      std::to_string(size) + " decompressed bytes, above the " +
                                      std::to_string(MaxEntrySize) + "-byte limit");
+            }
+            // Byte-form packs hold LZ4 blocks: a claim beyond LZ4's largest ratio is corrupt,
+            // and is refused before a buffer is allocated for it.
+            if (size > LZ4Helper::MaxDecompressedSize(entry.data.size())) {
+                throw reader.Corrupt("entry " + std::to_string(index) + " claims " +
+                                     std::to_string(size) + " decompressed bytes from " +
+                                     std::to_string(entry.data.size()) + " stored bytes");
             }
             if (buffer.empty()) buffer.resize(ScratchBufferSize);
             if (static_cast<std::size_t>(size) > buffer.size()) {

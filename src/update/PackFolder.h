@@ -35,7 +35,9 @@ public:
     static constexpr std::int32_t ScratchBufferSize = 5242880;
     static constexpr std::int32_t ScratchBufferExtra = 512000;
     static constexpr std::int32_t LargeEntrySize = 5242880;
-    // Largest decompressed size an entry may claim before a buffer is allocated for it.
+    // Largest decompressed size an entry may claim before a buffer is allocated for it. Unpack's
+    // decompressor decodes LZ4 blocks ("lz4" packs), so a claim beyond
+    // LZ4Helper::MaxDecompressedSize of the stored bytes is refused as corrupt too.
     static constexpr std::int32_t MaxEntrySize = 1 << 30;
 
     // Packs every file under `folderpath` (minus `excludes` extensions) into `upkfilepath`.

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <iterator>
 #include <random>
 #include <stdexcept>
 #include <system_error>
@@ -101,18 +102,120 @@ fs::path StagingFolder::TargetPath(const std::string& relative) const {
     return m_target / fs::path(relative);
 }
 
-void StagingFolder::Commit() {
-    fs::create_directories(m_target);
-    for (const std::string& dir : m_dirs) fs::create_directories(TargetPath(dir));
-    for (const std::string& relative : m_files) {
-        fs::path to = TargetPath(relative);
-        fs::create_directories(to.parent_path());
+// Checks that `relative` can be put into the target without writing through anything already
+// there: every folder on the way is missing or a real folder (a symbolic link inside the
+// target is never followed), and the last part is missing or of the same kind.
+void StagingFolder::CheckDestination(const std::string& relative, bool isFile) const {
+    fs::path at = m_target;
+    fs::path shown;
+    const fs::path path(relative);
+    for (auto part = path.begin(); part != path.end(); ++part) {
+        at /= *part;
+        shown /= *part;
+        const bool last = std::next(part) == path.end();
         std::error_code ec;
-        fs::rename(m_staging / fs::path(relative), to, ec);
+        const fs::file_status status = fs::symlink_status(at, ec);
+        if (status.type() == fs::file_type::not_found) return;  // nothing further down exists
         if (ec) {
-            throw std::runtime_error("cannot move unpacked file into place '" + to.string() +
-                                     "': " + ec.message());
+            throw std::runtime_error("cannot check '" + at.string() + "': " + ec.message());
         }
+        if (last && isFile) {
+            if (fs::is_directory(status)) {
+                throw std::runtime_error("cannot put the file '" + relative +
+                                         "' into place: the target holds a folder '" +
+                                         shown.generic_string() + "'");
+            }
+            return;  // a file or link there is replaced, never written through
+        }
+        if (fs::is_symlink(status)) {
+            throw std::runtime_error("cannot put '" + relative + "' into place: '" +
+                                     shown.generic_string() +
+                                     "' is a symbolic link inside the target");
+        }
+        if (!fs::is_directory(status)) {
+            throw std::runtime_error("cannot put '" + relative + "' into place: '" +
+                                     shown.generic_string() + "' is a file in the target");
+        }
+    }
+}
+
+void StagingFolder::Commit() {
+    // Every destination is checked before the first move, so the usual refusals leave the
+    // target untouched; anything that still fails part way is rolled back below.
+    for (const std::string& dir : m_dirs) {
+        for (fs::path prefix; const auto& part : fs::path(dir)) {
+            prefix /= part;
+            if (m_fileSet.count(prefix.generic_string())) {
+                throw std::runtime_error("cannot put the folder '" + dir +
+                                         "' into place: the archive also holds the file '" +
+                                         prefix.generic_string() + "'");
+            }
+        }
+        CheckDestination(dir, false);
+    }
+    for (const std::string& relative : m_files) CheckDestination(relative, true);
+
+    struct Moved {
+        fs::path staged, to, replaced;  // `replaced` is empty when nothing was there
+    };
+    std::vector<fs::path> createdDirs;
+    std::vector<Moved> moved;
+    const fs::path backups = m_staging.string() + ".replaced";
+    bool backupsMade = false;
+    auto makeDirs = [&](const fs::path& dir) {
+        std::vector<fs::path> missing;
+        for (fs::path p = dir; !p.empty(); p = p.parent_path()) {
+            std::error_code ec;
+            if (fs::symlink_status(p, ec).type() != fs::file_type::not_found) break;
+            missing.push_back(p);
+            if (p == p.parent_path()) break;
+        }
+        for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+            fs::create_directory(*it);
+            createdDirs.push_back(*it);
+        }
+    };
+    try {
+        makeDirs(m_target);
+        for (const std::string& dir : m_dirs) makeDirs(TargetPath(dir));
+        for (const std::string& relative : m_files) {
+            Moved move{m_staging / fs::path(relative), TargetPath(relative), {}};
+            makeDirs(move.to.parent_path());
+            std::error_code ec;
+            if (fs::symlink_status(move.to, ec).type() != fs::file_type::not_found) {
+                // What is there moves aside first, so a rollback can put it back.
+                move.replaced = backups / fs::path(relative);
+                fs::create_directories(move.replaced.parent_path());
+                backupsMade = true;
+                fs::rename(move.to, move.replaced);
+            }
+            fs::rename(move.staged, move.to, ec);
+            if (ec) {
+                if (!move.replaced.empty()) fs::rename(move.replaced, move.to);
+                throw std::runtime_error("cannot move unpacked file into place '" +
+                                         move.to.string() + "': " + ec.message());
+            }
+            moved.push_back(std::move(move));
+        }
+    } catch (...) {
+        for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+            std::error_code ec;
+            fs::rename(it->to, it->staged, ec);
+            if (!it->replaced.empty()) fs::rename(it->replaced, it->to, ec);
+        }
+        for (auto it = createdDirs.rbegin(); it != createdDirs.rend(); ++it) {
+            std::error_code ec;
+            fs::remove(*it, ec);  // only ever empty folders made here
+        }
+        if (backupsMade) {
+            std::error_code ec;
+            fs::remove_all(backups, ec);
+        }
+        throw;
+    }
+    if (backupsMade) {
+        std::error_code ec;
+        fs::remove_all(backups, ec);
     }
     if (m_created) {
         std::error_code ec;

@@ -35,11 +35,15 @@ public:
     std::filesystem::path TargetPath(const std::string& relative) const;
 
     // Moves every staged file into the target (replacing files there) and removes the staging
-    // folder. Throws std::runtime_error when a move fails.
+    // folder. All or nothing: every destination is checked before the first move (a file where
+    // a folder is needed, a folder where a file goes, a symbolic link on the way inside the
+    // target are refused), and a move that fails anyway undoes the ones before it, putting
+    // replaced files back. Throws std::runtime_error and leaves the target as it was.
     void Commit();
 
 private:
     void EnsureStaging();
+    void CheckDestination(const std::string& relative, bool isFile) const;
 
     std::filesystem::path m_target;
     std::filesystem::path m_staging;

@@ -85,7 +85,10 @@ std::string UpdateLog::Format(const std::string& format, std::initializer_list<s
                         digits = false;
                         break;
                     }
-                    index = index * 10 + static_cast<std::size_t>(format[k] - '0');
+                    // Past the argument count the index can only name no argument: stop
+                    // growing it, so a long run of digits cannot wrap around to a small one.
+                    if (index <= values.size())
+                        index = index * 10 + static_cast<std::size_t>(format[k] - '0');
                 }
                 if (digits && index < values.size()) {
                     out += values[index];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <mutex>
 #include <stdexcept>
 
@@ -41,7 +42,21 @@ std::string IncreaseLastComponent(const std::string& shown) {
     std::size_t dot = shown.rfind(VersionData::GAP_SHOW_VERSION);
     std::string head = dot == std::string::npos ? std::string() : shown.substr(0, dot + 1);
     std::string last = dot == std::string::npos ? shown : shown.substr(dot + 1);
-    return head + std::to_string(ParseNumber<std::int64_t>(last, "shown version component") + 1);
+    const std::int64_t value = ParseNumber<std::int64_t>(last, "shown version component");
+    if (value == std::numeric_limits<std::int64_t>::max()) {
+        throw std::overflow_error("VersionData: shown version '" + shown +
+                                  "' cannot be increased: its last component is at its limit");
+    }
+    return head + std::to_string(value + 1);
+}
+
+// `value` + 1, or a clear error when `value` is already the largest version number.
+std::int32_t Next(std::int32_t value, const char* what) {
+    if (value == std::numeric_limits<std::int32_t>::max()) {
+        throw std::overflow_error(std::string("VersionData: ") + what + " " +
+                                  std::to_string(value) + " cannot be increased");
+    }
+    return value + 1;
 }
 
 std::mutex g_loaderMutex;
@@ -166,7 +181,7 @@ VersionData VersionData::Clone() const {
 }
 
 void VersionData::UpdateAppVersion(const VersionData& old) {
-    appVersion = old.appVersion + 1;
+    appVersion = Next(old.appVersion, "application version");
 }
 
 void VersionData::RevertAppVersion(const VersionData& old) {
@@ -182,7 +197,10 @@ void VersionData::RevertAppShowVersion(const VersionData& old) {
 }
 
 void VersionData::UpdateVersion(const VersionData& old, bool forceApp, bool updateApp) {
-    updateVersion = old.updateVersion + 1;
+    const std::int32_t next = Next(old.updateVersion, "update version");
+    const std::string nextShown =
+        updateApp ? appShowVersion + ".0" : IncreaseLastComponent(old.updateShowVersion);
+    updateVersion = next;
     if (forceApp) {
         _upVersions.clear();
         _upVersionsSize.clear();
@@ -190,8 +208,7 @@ void VersionData::UpdateVersion(const VersionData& old, bool forceApp, bool upda
         _upVersions = old._upVersions;
         _upVersionsSize = old._upVersionsSize;
     }
-    updateShowVersion =
-        updateApp ? appShowVersion + ".0" : IncreaseLastComponent(old.updateShowVersion);
+    updateShowVersion = nextShown;
 }
 
 void VersionData::RevertUpdateVersion(const VersionData& old) {

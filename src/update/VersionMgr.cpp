@@ -30,10 +30,10 @@
 #include "engine/web/WebRequest.h"
 #include "platform/SDKHelper.h"
 #include "platform/SDKParent.h"
-#include "update/StandardCertificateHandler.h"
 #include "update/LZ4Helper.h"
 #include "update/LZMAHelper.h"
 #include "update/PackFolder.h"
+#include "update/StandardCertificateHandler.h"
 #include "update/VersionMgrQueries.h"
 #include "update/WebLoaderEX.h"
 
@@ -956,7 +956,14 @@ void VersionMgr::InitLocalVer() {
     VersionData installed;
     const auto& s = GetServices();
     if (s.loadTextAsset) {
-        if (auto text = s.loadTextAsset(AssetConst::UPDATE_VERSION)) installed.SetData(*text);
+        if (auto text = s.loadTextAsset(AssetConst::UPDATE_VERSION)) {
+            std::string error;
+            if (!installed.TrySetData(*text, &error)) {
+                // A broken packaged record is reported and counts as no record.
+                Logger::LogError("VersionMgr:InitLocalVer() bad packaged version record: " + error);
+                installed = VersionData();
+            }
+        }
     }
     installVD = installed;
     if (parsed) {

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -555,32 +557,49 @@ bool WebLoaderEX::CheckLoadDone() {
 
 void WebLoaderEX::_MulAllPartFiles() {
     try {
-        if (mulIndex < 0 || mulIndex >= static_cast<std::int32_t>(m_LoadInfoDic.size()))
-            throw std::runtime_error("no part " + std::to_string(mulIndex));
-        const std::string partPath =
-            std::next(m_LoadInfoDic.begin(), mulIndex)->second->GetSavePath();
+        const auto parts = static_cast<std::int32_t>(m_LoadInfoDic.size());
         const std::string mergePath = m_savePtah + ".merge";
-        if (m_mulPartFileStrem == nullptr) {
-            m_mulPartFileStrem = std::fopen(partPath.c_str(), "rb");
-            if (m_mulPartFileStrem == nullptr) throw std::runtime_error("cannot open " + partPath);
-        }
-        if (_destinationStream == nullptr) {
-            _destinationStream = std::fopen(mergePath.c_str(), "wb");
-            if (_destinationStream == nullptr)
-                throw std::runtime_error("cannot create " + mergePath);
-        }
-        std::size_t got = std::fread(m_mulBuffer.data(), 1, m_mulBuffer.size(), m_mulPartFileStrem);
-        if (got > 0) {
-            if (std::fwrite(m_mulBuffer.data(), 1, got, _destinationStream) != got)
-                throw std::runtime_error("cannot write " + mergePath);
+        if (mulIndex < 0 || mulIndex > parts || (mulIndex == parts && !_destinationStream))
+            throw std::runtime_error("no part " + std::to_string(mulIndex));
+        if (mulIndex == 0 && _destinationStream == nullptr) {
+            // The first part is the merge's beginning already: it becomes the merge file (one
+            // step), and the other parts are appended to it. Not opened for appending: the
+            // kernel copy refuses such a file; the position is set to its end instead.
+            const std::string first = m_LoadInfoDic.begin()->second->GetSavePath();
+            fs::remove(mergePath);
+            fs::rename(first, mergePath);
+            _destinationStream = std::fopen(mergePath.c_str(), "r+b");
+            if (_destinationStream == nullptr ||
+                ::lseek(fileno(_destinationStream), 0, SEEK_END) < 0)
+                throw std::runtime_error("cannot open " + mergePath);
+            ++mulIndex;
             return;
         }
-        if (std::ferror(m_mulPartFileStrem)) throw std::runtime_error("cannot read " + partPath);
-        std::fclose(m_mulPartFileStrem);
-        m_mulPartFileStrem = nullptr;
-        fs::remove(partPath);
-        ++mulIndex;
-        if (mulIndex < static_cast<std::int32_t>(m_LoadInfoDic.size())) return;
+        if (mulIndex < parts) {
+            const std::string partPath =
+                std::next(m_LoadInfoDic.begin(), mulIndex)->second->GetSavePath();
+            if (m_mulPartFileStrem == nullptr) {
+                m_mulPartFileStrem = std::fopen(partPath.c_str(), "rb");
+                if (m_mulPartFileStrem == nullptr)
+                    throw std::runtime_error("cannot open " + partPath);
+            }
+            // One chunk a step, copied in the kernel where the file system allows it (the
+            // streams' own buffers are never used, so their descriptors' positions are theirs).
+            std::int64_t got = 0;
+            try {
+                got = CopyRange(fileno(m_mulPartFileStrem), fileno(_destinationStream),
+                                kMergeBufferSize, m_mulBuffer);
+            } catch (const std::system_error& e) {
+                throw std::runtime_error("cannot merge " + partPath + " into " + mergePath + ": " +
+                                         e.code().message());
+            }
+            if (got > 0) return;
+            std::fclose(m_mulPartFileStrem);
+            m_mulPartFileStrem = nullptr;
+            fs::remove(partPath);
+            ++mulIndex;
+            if (mulIndex < parts) return;
+        }
 
         int closed = std::fclose(_destinationStream);
         _destinationStream = nullptr;
@@ -595,6 +614,42 @@ void WebLoaderEX::_MulAllPartFiles() {
     } catch (const std::exception& e) {
         OnError("ioError", "- mul all loadfile2 -", e.what());
     }
+}
+
+std::int64_t WebLoaderEX::CopyRange(int from, int to, std::int64_t max, std::vector<char>& buffer) {
+    std::int64_t done = 0;
+    bool inKernel = true;
+    while (done < max) {
+        const std::size_t want = static_cast<std::size_t>(max - done);
+        ssize_t n = -1;
+        if (inKernel) {
+            n = ::copy_file_range(from, nullptr, to, nullptr, want, 0);
+            if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
+                          errno == EOPNOTSUPP || errno == EBADF || errno == ETXTBSY)) {
+                // Refused for these files (another file system, a pipe, an old kernel):
+                // nothing was copied, so the plain copy takes over from the same positions.
+                inKernel = false;
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) throw std::system_error(errno, std::generic_category(), "copy_file_range");
+        } else {
+            if (buffer.empty()) throw std::invalid_argument("WebLoaderEX::CopyRange: no buffer");
+            n = ::read(from, buffer.data(), std::min(want, buffer.size()));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) throw std::system_error(errno, std::generic_category(), "read");
+            for (ssize_t written = 0; written < n;) {
+                ssize_t w =
+                    ::write(to, buffer.data() + written, static_cast<std::size_t>(n - written));
+                if (w < 0 && errno == EINTR) continue;
+                if (w < 0) throw std::system_error(errno, std::generic_category(), "write");
+                written += w;
+            }
+        }
+        if (n == 0) break;  // the end of `from`
+        done += n;
+    }
+    return done;
 }
 
 void WebLoaderEX::ReportProgress() {

@@ -100,6 +100,11 @@ public:
 
     // The file's length, 0 when it does not exist.
     static std::int64_t GetExistingFileSize(const std::string& path);
+    // Copies up to `max` bytes from the file position of `from` to that of `to`, in the kernel
+    // (copy_file_range) where the file system allows it, else through `buffer` (read and write;
+    // `buffer` is used only then and must not be empty). Returns the bytes copied, 0 at the end
+    // of `from`; throws std::system_error when reading or writing fails.
+    static std::int64_t CopyRange(int from, int to, std::int64_t max, std::vector<char>& buffer);
     // The reason phrase of an HTTP status as one capitalised word ("NotFound"); the number
     // when the code has no phrase.
     static std::string StatusName(long code);

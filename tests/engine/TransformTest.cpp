@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/Layers.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
@@ -103,6 +106,39 @@ TEST_F(TransformTest, SetParentKeepsWorldValuesOrLocalValues) {
     a->GetTransform()->SetParent(nullptr, true);
     ExpectNear(a->GetTransform()->GetPosition(), {1, 2, 3});
     EXPECT_EQ(p->ChildCount(), 1);
+}
+
+// Children and roots keep their order through removals anywhere (the lists close the holes a
+// removal leaves when they are next read), and the sibling index follows.
+TEST_F(TransformTest, ChildrenAndRootsKeepTheirOrderThroughRemovals) {
+    SceneObject* parent = SceneObject::Create("parent");
+    std::vector<SceneObject*> kids;
+    for (const char* name : {"a", "b", "c", "d", "e"}) kids.push_back(Child(name, parent));
+    Transform* p = parent->GetTransform();
+    auto names = [](const std::vector<Transform*>& list) {
+        std::string out;
+        for (Transform* t : list) out += t->GetName();
+        return out;
+    };
+    kids[1]->GetTransform()->SetParent(nullptr, false);  // from the middle
+    kids[4]->GetTransform()->SetParent(nullptr, false);  // from the end
+    EXPECT_EQ(p->ChildCount(), 3);
+    EXPECT_EQ(p->GetChild(1)->GetName(), "c");
+    EXPECT_EQ(names(p->Children()), "acd");
+    EXPECT_EQ(kids[3]->GetTransform()->GetSiblingIndex(), 2);
+    kids[0]->GetTransform()->SetSiblingIndex(2);
+    EXPECT_EQ(names(p->Children()), "cda");
+    kids[1]->GetTransform()->SetParent(p, false);
+    EXPECT_EQ(names(p->Children()), "cdab");
+    EXPECT_EQ(kids[1]->GetTransform()->GetSiblingIndex(), 3);
+
+    // The roots: the parent, then b and e in the order they arrived; b left again.
+    std::vector<Transform*> roots = player.Roots();
+    EXPECT_EQ(names(roots).substr(names(roots).size() - 7), "parente");
+    EXPECT_EQ(kids[4]->GetTransform()->GetSiblingIndex(), static_cast<int>(roots.size()) - 1);
+    parent->GetTransform()->SetParent(kids[4]->GetTransform(), false);
+    EXPECT_EQ(names(player.Roots()).back(), 'e');
+    EXPECT_EQ(player.Roots().size(), roots.size() - 1);
 }
 
 TEST_F(TransformTest, RefusesToParentUnderItsOwnChild) {

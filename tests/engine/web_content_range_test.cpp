@@ -37,6 +37,8 @@ TEST(WebContentRange, ParsesValidAndRejectsMalformedHeaders) {
         {"bytes 0-5", false, {}},                       // no total
         {"bytes */*", false, {}},                       // nothing known
         {"bytes 99999999999999999999-1/2", false, {}},  // overflow
+        {"bytes 0-9223372036854775807/*", false, {}},   // a length past the largest number
+        {"bytes 1-9223372036854775806/*", true, {1, 9223372036854775806LL, -1}},
     };
     for (const RangeCase& c : cases) {
         SCOPED_TRACE(c.text);

@@ -324,6 +324,40 @@ TEST_F(BindingTest, SingleFormStaticsCheckConvertAndRaise) {
     EXPECT_EQ(Tracked::made, Tracked::gone);
 }
 
+template <int N>
+double AddN(double x) {
+    return x + N;
+}
+
+template <int... N>
+void RegisterAdders(Registry& r, std::integer_sequence<int, N...>) {
+    Class<Gadget> gadgets(r, "Test.Adders");
+    (gadgets.func("Add" + std::to_string(N), &AddN<N>), ...);
+}
+
+// Statics of one signature get dispatchers of their own while slots last, then the shared one:
+// every one of more static functions than there are slots, registered twice over, calls its own
+// function and checks its arguments.
+TEST_F(BindingTest, ManyStaticsOfOneSignatureEachCallTheirOwnFunction) {
+    for (int round = 0; round < 2; ++round) {
+        Registry r;
+        RegisterAdders(r, std::make_integer_sequence<int, 24>{});
+        LuaState state;
+        state.Bind(r);
+        for (int n = 0; n < 24; ++n) {
+            const std::string f = "Test.Adders.Add" + std::to_string(n);
+            state.DoString("result = " + f + "(0.5)");
+            EXPECT_EQ(state.GetTable("_G").GetString("result"), std::to_string(n) + ".5") << f;
+            try {
+                state.DoString(f + "('x')");
+                ADD_FAILURE() << f << " took a string";
+            } catch (const LuaError& e) {
+                EXPECT_EQ(e.Message(), "invalid arguments to method: " + f);
+            }
+        }
+    }
+}
+
 TEST_F(BindingTest, ErrorTextsAreExact) {
     vm.DoString("w = Test.Widget.New(); node = Test.Widget.Spawn()");
     EXPECT_EQ(ErrorOf("w:Pick(1, 2, 3)"), "invalid arguments to method: Test.Widget.Pick");

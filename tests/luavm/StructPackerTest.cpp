@@ -87,4 +87,20 @@ TEST_F(StructPackerTest, BadInputIsAnError) {
     for (const char* c : cases) EXPECT_NE(ErrorOf(c), "") << c;
 }
 
+// A few format characters must not make pack build a string of gigabytes: counts are bounded.
+TEST_F(StructPackerTest, HugeCountsAreRefusedBeforeAnyOutput) {
+    for (const char* format : {"2147483647x", "16777217x", "99999999999s", "16777217b"}) {
+        EXPECT_NE(ErrorOf(std::string("struct.pack('") + format + "', 'a')")
+                      .find("count too large in format"),
+                  std::string::npos)
+            << format;
+        EXPECT_NE(ErrorOf(std::string("struct.size('") + format + "')").find("count too large"),
+                  std::string::npos)
+            << format;
+    }
+    // The largest count still works, in one piece.
+    EXPECT_EQ(Eval("#struct.pack('16777216x')"), "16777216");
+    EXPECT_EQ(Eval("hex(struct.pack('3xb5s', 7, 'ab'))"), "000000076162000000");
+}
+
 }  // namespace

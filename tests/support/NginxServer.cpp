@@ -192,6 +192,8 @@ void NginxServer::WriteConfig() const {
     conf += "    location = /redirect { return 302 /hello.txt; }\n";
     // Files below /post/ answer a POST like a GET (for clients that post a query to a file).
     conf += "    location /post/ { error_page 405 =200 $uri; }\n";
+    conf +=
+        "    location /limited/ { limit_rate " + std::to_string(kLimitedBytesPerSecond) + "; }\n";
     conf += "  }\n}\n";
     WriteText(m_dir.File("nginx.conf"), conf);
 }

@@ -24,8 +24,9 @@ namespace kiln::test {
 //
 // nginx answers ranged GETs (206, Content-Range, 416), HEAD with Content-Length, keeps
 // connections alive, and "/redirect" answers 302 to "/hello.txt". Files below "/post/" answer a
-// POST with their content, as a GET. It does not echo POST bodies:
-// use FaultServer's "/echo" for that.
+// POST with their content, as a GET. Files below "/limited/" are sent at most
+// kLimitedBytesPerSecond on each connection, as content delivery networks limit a connection.
+// It does not echo POST bodies: use FaultServer's "/echo" for that.
 //
 //   NginxServer nginx(true);
 //   nginx.WriteFile("pack.bin", bytes);
@@ -33,6 +34,8 @@ namespace kiln::test {
 //   auto secure = nginx.HttpsUrl("/pack.bin");  // https://127.0.0.1:PORT2/pack.bin
 class NginxServer {
 public:
+    static constexpr long kLimitedBytesPerSecond = 25L * 1024 * 1024;
+
     explicit NginxServer(bool https = false);
     ~NginxServer();
     NginxServer(const NginxServer&) = delete;

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "support/MemoryCeiling.h"
 #include "support/TempDir.h"
 #include "update/GZIPHelper.h"
 #include "update/LZ4Helper.h"
@@ -60,6 +61,24 @@ TEST(LZ4HelperTest, BufferFormLeavesTailUntouchedAndChecksSize) {
     }
     EXPECT_THROW(LZ4Helper::DeCompress(block, 2000), std::runtime_error);
     EXPECT_THROW(LZ4Helper::DeCompress(block, 10), std::runtime_error);
+}
+
+// The ratio bound holds for the most compressible input there is, and refuses claims past it.
+TEST(LZ4HelperTest, ClaimsBeyondTheLargestRatioAreRefused) {
+    const std::vector<std::uint8_t> zeros(4 << 20, 0);
+    const std::vector<std::uint8_t> block = LZ4Helper::Compress(zeros);
+    ASSERT_LE(static_cast<std::int64_t>(zeros.size()),
+              LZ4Helper::MaxDecompressedSize(block.size()));
+    EXPECT_EQ(LZ4Helper::DeCompress(block, static_cast<std::int32_t>(zeros.size())), zeros);
+    EXPECT_EQ(LZ4Helper::DeCompress(block, 0), zeros);
+
+    auto outcome = kiln::test::RunUnderMemoryCeiling(256 << 20, [] {
+        LZ4Helper::DeCompress(std::vector<std::uint8_t>{0x10, 'a'}, 0x7FFFFFFF);
+        return std::string("decoded");
+    });
+    if (!outcome) GTEST_SKIP() << "no address-space limit under this sanitizer";
+    EXPECT_NE(outcome->find("cannot decode to the claimed 2147483647 bytes"), std::string::npos)
+        << *outcome;
 }
 
 TEST(LZ4HelperTest, CorruptBlocksFail) {
@@ -179,6 +198,44 @@ TEST(GZIPHelperTest, RoundTripsAndRejectsBadData) {
     EXPECT_EQ(dir.ReadBytes("mem.bin"), input);
     EXPECT_TRUE(
         GZIPHelper::DeCompress(GZIPHelper::Compress(std::vector<std::uint8_t>{}), 0).empty());
+}
+
+// 18-byte records whose properties ask for a 4 GiB dictionary, stating 16 bytes or 4 GiB of
+// output: every form fails on the data without asking for the dictionary (the child may map only
+// 256 MiB more).
+TEST(LZMAHelperTest, DictionaryIsBoundedByTheStatedSize) {
+    for (std::uint8_t stated : {0x00, 0xFF}) {
+        SCOPED_TRACE(static_cast<int>(stated));
+        const std::vector<std::uint8_t> record = {
+            0x5D, 0xFF, 0xFF, 0xFF, 0xFF, 0x10, stated, stated, stated, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        TempDir dir;
+        dir.Write("r.lzma", record);
+        auto outcome = kiln::test::RunUnderMemoryCeiling(256 << 20, [&] {
+            std::string outcomes;
+            auto attempt = [&](auto&& decode) {
+                try {
+                    decode();
+                    outcomes += "decoded;";
+                } catch (const std::exception& e) {
+                    outcomes += std::string(e.what()) + ";";
+                }
+            };
+            attempt([&] { LZMAHelper::DeCompress(record, 16); });
+            attempt([&] { LZMAHelper::DeCompress(record, dir.File("a.out").string()); });
+            attempt([&] {
+                LZMAHelper::DeCompress(dir.File("r.lzma").string(), dir.File("b.out").string(),
+                                       nullptr);
+            });
+            return outcomes;
+        });
+        if (!outcome) GTEST_SKIP() << "no address-space limit under this sanitizer";
+        EXPECT_EQ(outcome->find("out of memory"), std::string::npos) << *outcome;
+        EXPECT_EQ(outcome->find("decoded"), std::string::npos) << *outcome;
+    }
+
+    // Real records keep working when their dictionary is cut to their size.
+    const std::vector<std::uint8_t> input = SampleData(5000);
+    EXPECT_EQ(LZMAHelper::DeCompress(LZMAHelper::Compress(input), 5000), input);
 }
 
 }  // namespace

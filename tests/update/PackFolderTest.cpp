@@ -7,6 +7,7 @@
 #include <random>
 #include <thread>
 
+#include "support/MemoryCeiling.h"
 #include "support/TempDir.h"
 #include "update/LZ4Helper.h"
 #include "update/LZMAHelper.h"
@@ -336,6 +337,53 @@ TEST_F(PackFolderTest, CorruptPacksFailAndLeaveTargetAsItWas) {
         PackFolder::Unpack(dir.File("missing.upk"), Out(), nullptr, nullptr, nullptr, true, false),
         std::runtime_error);
     EXPECT_EQ(Beside(), (std::vector<std::string>{"c.upk", "out", "src"}));
+}
+
+// Packs of a few bytes whose fields claim gigabytes: each is refused from what it holds,
+// before memory is asked for the claim (the child running them may map only 256 MiB more).
+TEST_F(PackFolderTest, TinyPacksClaimingGigabytesAreRefusedBeforeAllocating) {
+    // An LZMA record: default properties but a 4 GiB dictionary, 16 bytes stated, 9 data bytes.
+    const std::vector<std::uint8_t> lzma = {0x5D, 0xFF, 0xFF, 0xFF, 0xFF, 0x10, 0, 0, 0,
+                                            0,    0,    0,    0,    0,    0,    0, 0, 0};
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> pack;
+        bool pack2;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"path length of 2 GiB",
+         {0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x07, 'a'},
+         false,
+         "ends inside the path of entry 0"},
+        {"LZ4 entry claiming 1 GiB from one byte", RawPack(true, {{"/a", {0}, 1 << 30}}), false,
+         "claims 1073741824 decompressed bytes from 1 stored bytes"},
+        {"LZMA entry with a 4 GiB dictionary", RawPack(true, {{"/a", lzma, 16}}), true,
+         "LZMAHelper"},
+    };
+    dir.Write("out/a", std::string("previous"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.Write("t.upk", c.pack);
+        auto outcome = kiln::test::RunUnderMemoryCeiling(256 << 20, [&]() -> std::string {
+            if (c.pack2) {
+                PackFolder::Unpack2(
+                    dir.File("t.upk"), Out(), nullptr,
+                    [](std::span<const std::uint8_t> d, const std::string& out) {
+                        LZMAHelper::DeCompress(d, out);
+                    },
+                    nullptr, true);
+            } else {
+                PackFolder::Unpack(dir.File("t.upk"), Out(), nullptr, Lz4Decompress, nullptr, true,
+                                   false);
+            }
+            return "unpacked";
+        });
+        if (!outcome) GTEST_SKIP() << "no address-space limit under this sanitizer";
+        EXPECT_NE(outcome->find(c.error), std::string::npos) << *outcome;
+        EXPECT_EQ(outcome->find("out of memory"), std::string::npos) << *outcome;
+        EXPECT_EQ(dir.Read("out/a"), "previous");
+    }
 }
 
 TEST_F(PackFolderTest, CorruptLzmaEntryFailsUnpack2) {

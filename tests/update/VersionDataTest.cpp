@@ -154,6 +154,30 @@ TEST(VersionDataTest, RecordBuildingHelpers) {
     EXPECT_EQ(next.appShowVersion, "1.2");
 }
 
+// At their limits the helpers report a clear error and leave the record as it was.
+TEST(VersionDataTest, RecordBuildingHelpersStopAtTheLimits) {
+    VersionData old;
+    old.SetData("and;2147483647;1.9223372036854775807;2147483647;1.2.9223372036854775807");
+    VersionData next;
+    next.SetData("and;1;1.0;1;1.0.1");
+    const std::string before = next.GetData();
+    EXPECT_THROW(next.UpdateAppVersion(old), std::overflow_error);
+    EXPECT_THROW(next.UpdateAppShowVersion(old), std::overflow_error);
+    EXPECT_THROW(next.UpdateVersion(old, false, false), std::overflow_error);
+    EXPECT_THROW(next.UpdateVersion(old, true, true), std::overflow_error);
+    EXPECT_EQ(next.GetData(), before);
+
+    old.SetData("and;2147483646;9223372036854775806;2147483646;1.2.3");
+    next.UpdateAppVersion(old);
+    next.UpdateAppShowVersion(old);
+    EXPECT_EQ(next.appVersion, 2147483647);
+    EXPECT_EQ(next.appShowVersion, "9223372036854775807");
+    old.SetData("and;1;1.0;1;1.2.9223372036854775807");
+    EXPECT_THROW(next.UpdateVersion(old, false, false), std::overflow_error);
+    next.UpdateVersion(old, false, true);  // an application update does not count up the shown one
+    EXPECT_EQ(next.updateShowVersion, "9223372036854775807.0");
+}
+
 TEST(VersionDataTest, VersionTimeLoadedOnce) {
     int calls = 0;
     VersionData::SetBuildTimeLoader([&] {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/CapturedLog.h"
 #include "update/versionmgr_fixture.h"
 
 namespace {
@@ -164,6 +165,20 @@ TEST_F(VersionMgrFixture, BuildConfigWithAssetPacksSwitchesTheSplitMode) {
     EXPECT_EQ(row.appSpliteCompressMode, "aab");
     EXPECT_TRUE(AssetConst::is_use_cdn_in_aab);
     AssetConst::is_use_cdn_in_aab = false;
+}
+
+// A broken packaged version record is reported, and Init goes on as if there were none.
+TEST_F(VersionMgrFixture, MalformedPackagedVersionRecordIsReportedNotThrown) {
+    for (const char* record : {"and;3", "and;x;1.2;5=0;1.2.5", "and;3;1.2;5=0;1.2.5;30;;1.0.2;"}) {
+        SCOPED_TRACE(record);
+        assets["versionData"] = record;
+        kiln::test::CapturedLog log;
+        auto fresh = std::make_unique<Core::VersionMgr>();
+        EXPECT_NO_THROW(fresh->Init());
+        ASSERT_TRUE(fresh->installVD);
+        EXPECT_EQ(fresh->installVD->GetData(), VersionData().GetData());
+        EXPECT_TRUE(log.Contains("bad packaged version record")) << record;
+    }
 }
 
 TEST_F(VersionMgrFixture, DamagedBuildConfigLeavesItUnset) {

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -461,6 +463,57 @@ TEST(WebLoaderEX, ThreadRunEndsWhenTheCompletionClearsTheLoader) {
     EXPECT_EQ(completions.load(), 1);
     EXPECT_EQ(TempDir::ReadFile(target), content);
     EXPECT_TRUE(loader.GetSavePath().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The merge's copy: in the kernel between regular files, through the buffer where the kernel
+// refuses (a pipe as source), in chunks of at most the asked size, ending with 0.
+TEST(WebLoaderEXCopyRange, CopiesChunksInTheKernelOrThroughTheBuffer) {
+    TempDir dir;
+    const std::string bytes = MakeBytes(3 * 1000 * 1000 + 7, 5);
+    dir.Write("part", bytes);
+    for (bool pipeSource : {false, true}) {
+        SCOPED_TRACE(pipeSource ? "pipe" : "file");
+        int from = -1;
+        int fds[2] = {-1, -1};
+        std::thread feeder;
+        if (pipeSource) {
+            ASSERT_EQ(::pipe(fds), 0);
+            from = fds[0];
+            feeder = std::thread([&] {
+                for (std::size_t at = 0; at < bytes.size();) {
+                    ssize_t n = ::write(fds[1], bytes.data() + at, bytes.size() - at);
+                    if (n <= 0) break;
+                    at += static_cast<std::size_t>(n);
+                }
+                ::close(fds[1]);
+            });
+        } else {
+            from = ::open(dir.File("part").c_str(), O_RDONLY);
+        }
+        const int to = ::open(dir.File("merged").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(from, 0);
+        ASSERT_GE(to, 0);
+        std::vector<char> buffer(64 * 1024);
+        std::int64_t total = 0;
+        for (;;) {
+            const std::int64_t got = WebLoaderEX::CopyRange(from, to, kMiB, buffer);
+            ASSERT_LE(got, kMiB);
+            if (got == 0) break;
+            total += got;
+            if (!pipeSource && total < static_cast<std::int64_t>(bytes.size())) {
+                EXPECT_EQ(got, kMiB);  // a whole chunk while the source lasts
+            }
+        }
+        if (feeder.joinable()) feeder.join();
+        ::close(from);
+        ::close(to);
+        EXPECT_EQ(total, static_cast<std::int64_t>(bytes.size()));
+        EXPECT_TRUE(dir.Read("merged") == bytes);
+    }
 }
 
 }  // namespace

@@ -58,6 +58,8 @@ std::optional<ContentRange> ParseContentRange(std::string_view value) {
     if (!first || !TakeChar(text, '-')) return std::nullopt;
     auto last = TakeNumber(text);
     if (!last || *last < *first || !TakeChar(text, '/')) return std::nullopt;
+    // Length() is last - first + 1: a last position of the largest number has no length.
+    if (*last == std::numeric_limits<std::int64_t>::max()) return std::nullopt;
     range.first = *first;
     range.last = *last;
     if (TakeChar(text, '*')) {
