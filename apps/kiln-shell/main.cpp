@@ -10,19 +10,12 @@
 #include <string>
 
 #include "HelloComponent.h"
-#include "assets/AssetConst.h"
-#include "assets/AssetMgr.h"
-#include "core/CoreServices.h"
-#include "core/Engine.h"
+#include "core/ShellStartUp.h"
 #include "engine/Application.h"
 #include "engine/BuiltinComponents.h"
 #include "engine/Log.h"
 #include "engine/Package.h"
 #include "engine/Player.h"
-#include "engine/SceneObject.h"
-#include "engine/Scenes.h"
-
-#include <filesystem>
 
 using namespace kiln::engine;
 
@@ -126,29 +119,14 @@ int main(int argc, char** argv) {
     Player player(PlayerOptions{package->path, dataPath});
     if (havePlatform) Application::SetPlatform(platform);
     package->Apply();
-    // The shell's services follow the engine from here on; the package's settings give the
-    // platform table's addresses and the signing secrets before the first scene is made.
-    Core::CoreServices::InstallEngineServices();
-    Core::CoreServices::RegisterShellComponents();
-    if (!Core::CoreServices::LoadPackageSettings(package->path)) {
-        player.Shutdown();
-        return 1;
-    }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
-    if (!Scenes::LoadScene(0)) {
+    // Every service wired, the package's settings read, the first scene loaded with its core
+    // object and splash: the update starts on the first frame and starts the game when done.
+    if (!Core::ShellStartUp::Start(package->path)) {
         player.Shutdown();
         return 1;
-    }
-    // A package that carries its scripts installed (a Lua bundle under streaming/and/) starts
-    // the game at once: the core object with Engine, started as after a finished update.
-    const std::string luaBundle =
-        AssetConst::localStreamURI + "lua/lua" + AssetConst::BUNDLE_EXTENSION;
-    if (std::filesystem::exists(luaBundle) && Engine::instance() == nullptr) {
-        Core::AssetMgr::useUpdate = true;
-        SceneObject* core = SceneObject::Create("Engine");
-        if (Engine* engine = core->AddComponent<Engine>()) engine->StartUp();
     }
     player.Run(limits);
     return 0;

@@ -8,6 +8,7 @@
 #include "assets/AssetConst.h"
 #include "assets/AssetMgr.h"
 #include "core/AppPaths.h"
+#include "core/Engine.h"
 #include "core/EnginePreferenceStore.h"
 #include "core/EventManager.h"
 #include "core/FileTool.h"
@@ -15,9 +16,11 @@
 #include "core/Logger.h"
 #include "core/ObjectPool.h"
 #include "core/PlatformDataAll.h"
+#include "core/SplashPanel.h"
 #include "core/Threader.h"
 #include "core/Util.h"
 #include "engine/Application.h"
+#include "engine/ComponentRegistry.h"
 #include "engine/GC.h"
 #include "engine/Layers.h"
 #include "engine/Log.h"
@@ -214,6 +217,8 @@ void CoreServices::UninstallEngineServices() {
 
 void CoreServices::RegisterShellComponents() {
     GameConfig::Register();
+    kiln::engine::ComponentRegistry::Register<Engine>("Engine");
+    SplashPanel::Register();
     SDKHelper::Register();
     SDKParent::Register();
     LogHelp::Register();

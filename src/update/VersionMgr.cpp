@@ -23,6 +23,7 @@
 #include "core/Threader.h"
 #include "core/Util.h"
 #include "engine/AssetBundle.h"
+#include "engine/Log.h"
 #include "engine/MainThread.h"
 #include "engine/MainThreadDispatcher.h"
 #include "engine/Time.h"
@@ -405,6 +406,43 @@ void VersionMgr::Init() {
     if (this == instance()) InstallUpdateQueries();
     // The first-run unpacker is made here once it exists; until then IsReadStreaming keeps the
     // first-run unpacking off.
+}
+
+void VersionMgr::Reset() {
+    WaitForJobs();
+    Clear();
+    _isDeliverServer = EDeliverServerStatus::EDeliverServerStatus_UnInit;
+    _useUpdate = false;
+    {
+        std::lock_guard<std::mutex> lock(_errorMutex);
+        _error.reset();
+    }
+    curSplit = 1;
+    errorCount = 0;
+    streamingFileSizes.reset();
+    streamingFileSizesEx.reset();
+    streamingFiles.reset();
+    streamingFilesEx.reset();
+    appSplitFilesList.reset();
+    clearCacheFlg = false;
+    _localAppVer = -1;
+    _localVer = -1;
+    _comFiles.reset();
+    _preloadCount = 0;
+    _preloadInde = 0;
+    installVD.reset();
+    serverVD.reset();
+    _currentShowVersion.clear();
+    _newShowVersion.clear();
+    _updateSize = 0;
+    _updateToLast = false;
+    nextVersion = -1;
+    appSplitLoaded = false;
+    gbc.reset();
+    _preDownLoad.store(false);
+    _appDecodeDone.store(false);
+    _loadedBreakAppUpk = false;
+    _encodedBreakAppUpk = false;
 }
 
 void VersionMgr::InitGameBuildConfig() {
@@ -1456,6 +1494,30 @@ void VersionMgr::Preload() {
         // nothing to download.
         _preDownLoad.store(false);
     }
+}
+
+bool VersionMgr::InAppSource(const std::string& rawPath) {
+    std::string path = rawPath;
+    std::transform(path.begin(), path.end(), path.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (!AssetConst::appSplit) return true;
+    if (AssetConst::IsAppSources(path)) return true;
+    const std::string ext = AssetConst::BUNDLE_EXTENSION;
+    const std::string cached = AssetConst::localCacheURI + path + ext;
+    if (FileTool::IsExistFile(cached)) {
+        kiln::engine::Log::Info("VersionMgr:InAppSource()  localCacheURI fileName1:" + cached);
+        return true;
+    }
+    std::string installedName = path;
+    if (GameConfig* config = GameConfig::instance(); config && config->isChangeBundlePathAndName)
+        std::replace(installedName.begin(), installedName.end(), '/', '-');
+    const std::string installed = AssetConst::localStreamURI + installedName + ext;
+    Logger::Log("VersionMgr:InAppSource() fileName1:" + installed);
+    if (FileTool::IsExistFile(installed)) {
+        Logger::Log("VersionMgr:InAppSource()  localStreamURI fileName1:" + installed);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace Core

@@ -56,6 +56,16 @@ TEST_F(KilnShellTest, RunsTheHelloPackageForThreeFrames) {
     // The configuration reports the selected row and its host.
     EXPECT_NE(r.output.find("GameConfig host:"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("platformTag:vurkTest"), std::string::npos) << r.output;
+    // The splash ran the update (the sample runs from its installed content), whose completion
+    // started the engine.
+    const size_t done = r.output.find("VersionMgr.Done()");
+    const size_t complete = r.output.find("AssetsBehaviour:Complete()");
+    const size_t init = r.output.find("Engine:InitGame()");
+    ASSERT_NE(done, std::string::npos) << r.output;
+    ASSERT_NE(complete, std::string::npos) << r.output;
+    ASSERT_NE(init, std::string::npos) << r.output;
+    EXPECT_LT(done, complete);
+    EXPECT_LT(complete, init);
 }
 
 TEST_F(KilnShellTest, HelpAndBadArguments) {
