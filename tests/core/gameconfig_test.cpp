@@ -19,6 +19,7 @@
 #include "engine/SceneObject.h"
 #include "support/BundleBuilder.h"
 #include "support/LogCatcher.h"
+#include "support/SavedAppFacts.h"
 #include "support/TempDir.h"
 
 using namespace kiln::engine;
@@ -39,6 +40,8 @@ const char* kLanguageScript =
 
 class GameConfigTest : public ::testing::Test {
 protected:
+    // Platform and reachability go back as they were after each test.
+    kiln::test::SavedAppFacts savedFacts;
     void SetUp() override {
         Log::SetConsoleSink(false);
         m_level = Logger::level.load();
