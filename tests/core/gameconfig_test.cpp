@@ -488,6 +488,9 @@ TEST_F(GameConfigTest, LocalAssetsPathByPlatform) {
 }
 
 TEST_F(GameConfigTest, NetworkReachability) {
+    // The warnings show at the default level of a debug build but not of a release build
+    // (ERROR), so the level is set here; the fixture puts it back.
+    Logger::level = Logger::LogLevel::INFO;
     struct Case {
         NetworkReachability reach;
         bool expected;
