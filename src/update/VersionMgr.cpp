@@ -31,10 +31,10 @@
 #include "engine/web/WebRequest.h"
 #include "platform/SDKHelper.h"
 #include "platform/SDKParent.h"
-#include "update/StandardCertificateHandler.h"
 #include "update/LZ4Helper.h"
 #include "update/LZMAHelper.h"
 #include "update/PackFolder.h"
+#include "update/StandardCertificateHandler.h"
 #include "update/VersionMgrQueries.h"
 #include "update/WebLoaderEX.h"
 
@@ -820,8 +820,11 @@ void VersionMgr::_CheckServerDeliverState() {
         if (!object.is_object()) throw std::invalid_argument("status reply is not an object");
         for (const auto& [key, member] : object.items()) {
             if (key.size() < 6) throw std::invalid_argument("status reply key too short: " + key);
+            const bool isStatus = key[5] == 's';
+            if (!isStatus && key.find("url") != 5) continue;  // neither status nor address
+            // A status or an address whose value is not a text ends the parse.
             const std::string value = member.get<std::string>();
-            if (key[5] == 's') {
+            if (isStatus) {
                 if (value.size() < 6 || !std::isdigit(static_cast<unsigned char>(value[5])))
                     throw std::invalid_argument("status reply status is not a digit: " + value);
                 _isDeliverServer = static_cast<EDeliverServerStatus>(value[5] - '0');
