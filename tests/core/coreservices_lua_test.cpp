@@ -91,6 +91,9 @@ TEST_F(CoreLuaTest, UtilPreferencesAndCodecs) {
         assert(Util.Decode(Util.Encode("text")) == "text")
         assert(Util.md5("abc") == "900150983cd24fb0d6963f7d28e17f72")
         assert(Util.Int(2.5) == 2)
+        assert(Util.Int(true) == 1 and Util.Int(false) == 0)
+        assert(Util.Int("42") == 42)
+        assert(Util.Long(10) == 16 and Util.Long("ff") == 255)
         assert(Util.GetPlatForm() == 100)
     )");
     EXPECT_EQ(player->GetPreferences().GetString("MUNE__fromLua"), "v1");
