@@ -166,6 +166,32 @@ TEST_F(CoreLuaTest, FileToolGivesNilWhereThereIsNoResult) {
     )");
 }
 
+TEST_F(CoreLuaTest, FileToolWriteFormsAndAbsentArguments) {
+    kiln::test::CapturedLog log(Logger::LogLevel::DEBUG);
+    const std::string dir = data.Path().string();
+    Run("local dir = '" + dir + R"('
+        local F = Core.FileTool
+        assert(F.WriteAllText(dir .. "/t.txt", "one", F.utf8))
+        assert(F.WriteAllText(dir .. "/t.txt", "+two", F.utf8, true))
+        assert(F.WriteAllText(dir .. "/t.txt", "+three", true))
+        assert(F.ReadAllText(dir .. "/t.txt") == "one+two+three")
+        assert(F.WriteAllText(dir .. "/t.txt", "new", F.utf8, false))
+        assert(F.ReadAllText(dir .. "/t.txt") == "new")
+        -- Absent contents empty the file; an absent path writes nothing.
+        assert(F.WriteAllText(dir .. "/t.txt", nil) == true)
+        assert(F.ReadAllText(dir .. "/t.txt") == "")
+        assert(F.WriteAllText(nil, "x") == false)
+        -- Absent data is the argument error, not a script error.
+        assert(F.WriteBytesToFile(dir .. "/b.bin", nil, false) == false)
+        assert(F.IsExistFile(dir .. "/b.bin") == false)
+    )");
+    EXPECT_TRUE(log.Contains("FileTool.WriteAllText(),args Error (contents == null)"));
+    EXPECT_TRUE(log.Contains("FileTool.WriteAllText(),args Error (path == null)"));
+    EXPECT_FALSE(log.Contains("(path.Length < 1)"));
+    EXPECT_TRUE(log.Contains("FileTool.writeBytesToFile(),args Error"));
+    EXPECT_NE(Fails("Core.FileTool.WriteAllText('" + dir + "/t.txt', 'x', 7)"), "");
+}
+
 TEST_F(CoreLuaTest, AssetConstPairTextRoundTripAndConstants) {
     Run(R"(
         local dic = AssetConst.VerToDic("b:2,a:1,c:x:ignored")
