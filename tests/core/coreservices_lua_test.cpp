@@ -192,6 +192,25 @@ TEST_F(CoreLuaTest, FileToolWriteFormsAndAbsentArguments) {
     EXPECT_NE(Fails("Core.FileTool.WriteAllText('" + dir + "/t.txt', 'x', 7)"), "");
 }
 
+TEST_F(CoreLuaTest, AssetConstListsAreTheShellsOwn) {
+    Run(R"(
+        local list = AssetConst.preloadFiles
+        list:Add("roles/hero")
+        assert(list.Count == 1 and #list == 1 and list[1] == "roles/hero" and list[2] == nil)
+        assert(AssetConst.preloadFiles:Contains("roles/hero"))
+        assert(AssetConst.stayMemery.Count == 4)
+    )");
+    // What the script added is the shell's list: the availability check sees it.
+    EXPECT_EQ(AssetConst::preloadFiles, (std::vector<std::string>{"roles/hero"}));
+    EXPECT_TRUE(AssetConst::IsAppSources("roles/hero"));
+    Run(R"(
+        assert(AssetConst.preloadFiles:Remove("roles/hero") == true)
+        assert(AssetConst.preloadFiles:Remove("roles/hero") == false)
+    )");
+    EXPECT_FALSE(AssetConst::IsAppSources("roles/hero"));
+    EXPECT_NE(Fails("AssetConst.preloadFiles = {}"), "");
+}
+
 TEST_F(CoreLuaTest, AssetConstPairTextRoundTripAndConstants) {
     Run(R"(
         local dic = AssetConst.VerToDic("b:2,a:1,c:x:ignored")
