@@ -1183,6 +1183,11 @@ void VersionMgr::RunUnpack(const UnpackJob& job) {
         const std::int32_t total = std::max<std::int32_t>(lastTotal, 1);
         SetProgressPercent(total, total);
     } catch (const std::exception& e) {
+        if (Threader::IsStopRequested()) {
+            // Stopped by a restart or the quit: the cache is as it was and nothing is reported.
+            Logger::LogWarning("VersionMgr:RelaseeUpk() stopped: " + std::string(e.what()));
+            return;
+        }
         std::string message = e.what();
         if (message.empty()) message = "unpacking " + job.packPath + " failed";
         Logger::LogWarning("VersionMgr:RelaseeUpk():e.StackTrace={0}", job.packPath);
