@@ -219,6 +219,7 @@ void CoreServices::RegisterShellComponents() {
     GameConfig::Register();
     kiln::engine::ComponentRegistry::Register<Engine>("Engine");
     SplashPanel::Register();
+    Logger::Register();
     SDKHelper::Register();
     SDKParent::Register();
     LogHelp::Register();
