@@ -10,6 +10,12 @@ if(KILN_SANITIZE)
   target_compile_options(kiln_options INTERFACE -fsanitize=${KILN_SANITIZE} -fno-omit-frame-pointer
                                                 -fno-sanitize-recover=all)
   target_link_options(kiln_options INTERFACE -fsanitize=${KILN_SANITIZE})
+  # With the sanitizers' instrumentation in an optimised build, GCC reports uninitialised use
+  # inside libstdc++'s own std::regex and std::function code (false positives of
+  # -Wmaybe-uninitialized); the check stays on in the plain builds.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(kiln_options INTERFACE -Wno-maybe-uninitialized)
+  endif()
 endif()
 
 # kiln_library(NAME DIRS dir... DEPS target...)
