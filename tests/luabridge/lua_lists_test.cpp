@@ -1,6 +1,6 @@
 // The Lua lists of the shell's registered classes: for each class, every member its list names
 // is registered for the scripts, and every overload form (by its number of arguments, the
-// object included for instance members) is there. One table per class; a missing member or form
+// object itself not counted) is there. One table per class; a missing member or form
 // fails with the class and the member named. The registry is filled the way the Lua client
 // fills it for a new VM.
 #include <gtest/gtest.h>
@@ -98,7 +98,7 @@ const std::vector<LuaList>& Lists() {
                 "instance",
                 "isQuitting",
                 "httpLoader"}) +
-             std::vector<Member>{{"ClearGame", {1, 2}}},
+             std::vector<Member>{{"ClearGame", {0, 1}}},
          true},
         {"Tovi.Utils.Tick", Names({"New", "Update", "isValid", "isPause"})},
         {"Core.Manager.EventManager",
@@ -317,6 +317,36 @@ const std::vector<LuaList>& Lists() {
                               "file_name_versionFileURL",
                               "file_name_sourcesUpdateURL",
                               "file_name_hostURL"})},
+        {"PlatformData", Names({"New",
+                                "id",
+                                "platformId",
+                                "versionType",
+                                "language",
+                                "_host",
+                                "webUrl",
+                                "versionUrl",
+                                "appConfigUrl",
+                                "errorLogUrl",
+                                "channelId",
+                                "productName",
+                                "apkName",
+                                "bundleIdentifier",
+                                "webUrlSuffix",
+                                "useSdk",
+                                "preloadAppSplit",
+                                "useVoice",
+                                "appFileName",
+                                "iconPath",
+                                "splashPath",
+                                "xcodeSign",
+                                "pluginsPath",
+                                "voiceUrl",
+                                "upkCompressMode",
+                                "appSpliteCompressMode",
+                                "host",
+                                "urlOrIpKey"})},
+        {"HttpLoader", Names({"New", "Loader", "downloadPicture", "HttpLoader_HttpCallback"}) +
+                           std::vector<Member>{{"loader", {3, 4}}}},
         {"SceneLoader", Names({"GotoScene", "CombineGO", "SetLightActive", "instance"}), true},
         {"Core.VersionMgr", Names({"New",
                                    "Init",
@@ -448,10 +478,17 @@ const kiln::lua::Registry& ShellRegistry() {
     return *registry;
 }
 
-std::vector<int> FormsOf(const MemberInfo& member) {
+// The argument counts the scripts pass to each overload: an overload whose first parameter is
+// the object itself (an instance member, or a function registered with the object first) counts
+// without it.
+std::vector<int> FormsOf(const ClassInfo& info, const MemberInfo& member) {
     std::vector<int> forms;
     if (!member.overloads) return forms;
-    for (const auto& o : member.overloads->overloads) forms.push_back(o.count);
+    for (const auto& o : member.overloads->overloads) {
+        const bool self = !o.params.empty() && o.params[0].classId >= 0 &&
+                          (o.params[0].classId == info.typeId || info.IsA(o.params[0].classId));
+        forms.push_back(self && member.kind == MemberKind::Method ? o.count - 1 : o.count);
+    }
     return forms;
 }
 
@@ -470,13 +507,9 @@ TEST_P(LuaListTest, EveryMemberAndFormIsRegistered) {
         }
         EXPECT_NE(found, nullptr) << list.className << "." << member.name << " is missing";
         if (!found || member.forms.empty()) continue;
-        const std::vector<int> forms = FormsOf(*found);
+        const std::vector<int> forms = FormsOf(*info, *found);
         for (int want : member.forms) {
-            // An instance member's overloads count the object as their first argument.
-            const bool any = std::any_of(forms.begin(), forms.end(), [&](int have) {
-                return have == want ||
-                       (found->kind == MemberKind::Method && have == want + 1 && !found->isStatic);
-            });
+            const bool any = std::find(forms.begin(), forms.end(), want) != forms.end();
             EXPECT_TRUE(any) << list.className << "." << member.name << " lacks the form with "
                              << want << " arguments";
         }
