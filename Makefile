@@ -2,7 +2,7 @@
 JOBS  ?= $(shell nproc)
 CMAKE ?= cmake
 
-.PHONY: all deps build test demo lua-api bench asan tsan format clean
+.PHONY: all deps build test test-whole demo lua-api bench asan tsan format clean
 
 all: build
 
@@ -17,6 +17,12 @@ build: deps build/build.ninja
 
 test: build
 	cd build && ctest --output-on-failure -j $(JOBS)
+
+# Each test program once more as one process, its tests in shuffled order: a test that leans on
+# what another left behind fails here. BUILD selects the build folder.
+BUILD ?= build
+test-whole:
+	bash scripts/run-test-programs $(BUILD) --gtest_shuffle
 
 # Builds the programs the sample needs (not the tests), packs the sample's scripts into its Lua
 # bundle and its start-up texts into its configuration bundle, where the shell reads them; a
@@ -48,8 +54,9 @@ bench: deps
 	$(CMAKE) --build build-bench -j $(JOBS)
 	@set -e; for b in build-bench/bench/bench_*; do echo "== $$b"; $$b; done
 
+# Optimised, so that the sanitizers also see what the optimiser makes of the code.
 asan: deps
-	$(CMAKE) -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKILN_SANITIZE=address,undefined
+	$(CMAKE) -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKILN_SANITIZE=address,undefined
 	$(CMAKE) --build build-asan -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)

@@ -21,6 +21,12 @@ if(KILN_SANITIZE)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND KILN_SANITIZE MATCHES "undefined")
     target_compile_options(kiln_options INTERFACE -fno-sanitize=function)
   endif()
+  # With the sanitizers' instrumentation in an optimised build, GCC reports uninitialised use
+  # inside libstdc++'s own std::regex and std::function code (false positives of
+  # -Wmaybe-uninitialized); the check stays on in the plain builds.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(kiln_options INTERFACE -Wno-maybe-uninitialized)
+  endif()
 endif()
 
 # kiln_library(NAME DIRS dir... DEPS target...)

@@ -14,17 +14,13 @@
 
 #include "HelloComponent.h"
 #include "assets/AssetConst.h"
-#include "assets/AssetMgr.h"
-#include "core/CoreServices.h"
-#include "core/Engine.h"
+#include "core/AssetsBehaviour.h"
+#include "core/ShellStartUp.h"
 #include "engine/Application.h"
 #include "engine/BuiltinComponents.h"
 #include "engine/Log.h"
 #include "engine/Package.h"
 #include "engine/Player.h"
-#include "engine/SceneObject.h"
-#include "engine/Scenes.h"
-#include "luabridge/LuaClientTovi.h"
 #include "luavm/ScriptErrors.h"
 
 #include <charconv>
@@ -205,41 +201,29 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnSignal);
     if (havePlatform) Application::SetPlatform(platform);
     package->Apply();
-    // The shell's services follow the engine from here on; the package's settings give the
-    // platform table's addresses and the signing secrets before the first scene is made.
-    Core::CoreServices::InstallEngineServices();
-    Core::CoreServices::RegisterShellComponents();
-    if (!Core::CoreServices::LoadPackageSettings(package->path)) {
+
+    // Every service wired, the package's settings read, the first scene loaded with its core
+    // object and splash: the update starts on the first frame and starts the game when done.
+    if (!Core::ShellStartUp::Start(package->path)) {
         player.Shutdown();
         return 1;
-    }
-    if (!Scenes::LoadScene(0)) {
-        player.Shutdown();
-        return 1;
-    }
-    // The package carries its scripts installed (the Lua bundle under streaming/and/): the
-    // game starts at once, the core object with Engine started as after a finished update.
-    const std::string luaBundle =
-        AssetConst::localStreamURI + "lua/lua" + AssetConst::BUNDLE_EXTENSION;
-    if (Engine::instance() == nullptr) {
-        Core::AssetMgr::useUpdate = true;
-        SceneObject* core = SceneObject::Create("Engine");
-        if (Engine* engine = core->AddComponent<Engine>()) engine->StartUp();
-    }
-    // A start that stopped (no or a damaged Lua bundle, a missing entry script, a syntax error,
-    // an error in Main) ends the run: the log above has the error with its traceback.
-    if (LuaClientTovi* client = LuaClientTovi::Current(); client && !client->StartError().empty()) {
-        std::string message = "the scripts did not start: " + client->StartError();
-        if (!Log::IsEnabled() && !client->StartTraceback().empty())
-            message += "\n" + client->StartTraceback();
-        if (!std::filesystem::exists(luaBundle))
-            message += "\nkiln-shell: no Lua bundle at " + luaBundle +
-                       " (build it with kiln-bundle, see docs/scripting.md)";
-        player.Shutdown();
-        return Fail(message);
     }
     player.Run(limits);
     if (g_signal != 0) return 128 + g_signal;
+    // The update front end ended the run: the update failed, or the scripts did not start (no
+    // or a damaged Lua bundle, a missing entry script, a syntax error, an error in Main); the
+    // log above has the error with its traceback.
+    if (const auto* front = AssetsBehaviour::instance(); !front->runFailure().empty()) {
+        std::string message = front->runFailure();
+        if (!Log::IsEnabled() && !front->runFailureTraceback().empty())
+            message += "\n" + front->runFailureTraceback();
+        const std::string luaBundle = std::string("lua/lua") + AssetConst::BUNDLE_EXTENSION;
+        if (!std::filesystem::exists(AssetConst::localStreamURI + luaBundle) &&
+            !std::filesystem::exists(AssetConst::localCacheURI + luaBundle))
+            message += "\nkiln-shell: no Lua bundle at " + AssetConst::localStreamURI + luaBundle +
+                       " (build it with kiln-bundle, see docs/scripting.md)";
+        return Fail(message);
+    }
     const bool bounded = limits.frames >= 0 || limits.seconds >= 0;
     if (const auto errors = kiln::lua::ScriptErrors::Count(); bounded && errors > 0) {
         std::fprintf(stderr, "kiln-shell: %llu script error%s during the run (see the log above)\n",

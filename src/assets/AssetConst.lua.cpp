@@ -10,6 +10,78 @@
 
 namespace {
 
+// One of AssetConst's text lists by reference: the scripts' changes are the shell's list.
+struct TextListRef {
+    std::vector<std::string>* list;
+};
+
+constexpr const char* kTextListMeta = "kiln.AssetConst.TextList";
+
+std::vector<std::string>& ListOf(lua_State* L) {
+    return **static_cast<std::vector<std::string>**>(luaL_checkudata(L, 1, kTextListMeta));
+}
+
+std::string ListText(lua_State* L, int i) {
+    size_t len = 0;
+    const char* s = luaL_checklstring(L, i, &len);
+    return std::string(s, len);
+}
+
+int ListAdd(lua_State* L) {
+    ListOf(L).push_back(ListText(L, 2));
+    return 0;
+}
+
+int ListRemove(lua_State* L) {
+    auto& list = ListOf(L);
+    const auto it = std::find(list.begin(), list.end(), ListText(L, 2));
+    const bool found = it != list.end();
+    if (found) list.erase(it);
+    lua_pushboolean(L, found);
+    return 1;
+}
+
+int ListContains(lua_State* L) {
+    const auto& list = ListOf(L);
+    lua_pushboolean(L, std::find(list.begin(), list.end(), ListText(L, 2)) != list.end());
+    return 1;
+}
+
+int ListClear(lua_State* L) {
+    ListOf(L).clear();
+    return 0;
+}
+
+int ListLength(lua_State* L) {
+    lua_pushinteger(L, static_cast<lua_Integer>(ListOf(L).size()));
+    return 1;
+}
+
+// list[i] (from 1), list.Count, and the methods Add, Remove, Contains, Clear.
+int ListIndex(lua_State* L) {
+    const auto& list = ListOf(L);
+    if (lua_type(L, 2) == LUA_TNUMBER) {
+        const lua_Integer i = lua_tointeger(L, 2);
+        if (i >= 1 && static_cast<size_t>(i) <= list.size())
+            lua_pushlstring(L, list[i - 1].data(), list[i - 1].size());
+        else
+            lua_pushnil(L);
+        return 1;
+    }
+    const std::string key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : "";
+    if (key == "Count") return ListLength(L);
+    static const std::pair<const char*, lua_CFunction> kMethods[] = {
+        {"Add", ListAdd}, {"Remove", ListRemove}, {"Contains", ListContains}, {"Clear", ListClear}};
+    for (const auto& [name, fn] : kMethods) {
+        if (key == name) {
+            lua_pushcfunction(L, fn);
+            return 1;
+        }
+    }
+    lua_pushnil(L);
+    return 1;
+}
+
 // The constants the scripts read, as read-only variables.
 template <const char* const* Text>
 std::string ConstText() {
@@ -82,6 +154,25 @@ int VerToDicLua(lua_State* L) {
 }
 
 }  // namespace
+
+namespace kiln::lua {
+template <>
+struct Stack<TextListRef> {
+    static ParamType Param() { return {ParamKind::Table, -1, nullptr, "list"}; }
+    static bool Is(lua_State* L, int i) { return luaL_testudata(L, i, kTextListMeta) != nullptr; }
+    static void Push(lua_State* L, const TextListRef& ref) {
+        auto** slot = static_cast<std::vector<std::string>**>(lua_newuserdata(L, sizeof(ref.list)));
+        *slot = ref.list;
+        if (luaL_newmetatable(L, kTextListMeta)) {
+            lua_pushcfunction(L, ListIndex);
+            lua_setfield(L, -2, "__index");
+            lua_pushcfunction(L, ListLength);
+            lua_setfield(L, -2, "__len");
+        }
+        lua_setmetatable(L, -2);
+    }
+};
+}  // namespace kiln::lua
 
 namespace Core {
 
@@ -158,9 +249,9 @@ void CoreLua::RegisterAssetConstLua(kiln::lua::Registry& registry) {
         .prop(
             "PHY_LAYER", +[] { return A::PHY_LAYER; })
         .prop(
-            "preloadFiles", +[] { return A::preloadFiles; })
+            "preloadFiles", +[] { return TextListRef{&A::preloadFiles}; })
         .prop(
-            "stayMemery", +[] { return A::stayMemery; })
+            "stayMemery", +[] { return TextListRef{&A::stayMemery}; })
         .prop("UPDATE_VERSION", &ConstText<&A::UPDATE_VERSION>)
         .prop("PRELOAD_FILES", &ConstText<&A::PRELOAD_FILES>)
         .prop("UPDATE_UPK", &ConstText<&A::UPDATE_UPK>)

@@ -285,28 +285,27 @@ std::string AssetMgr::AsyncUrl(const std::string& path, std::string& errorText) 
     }
     std::string base = AssetConst::www_localCacheURI;
     std::string name = path;
-    if (UpdateQueries::ReadStreaming() && !FileExists(AssetConst::localCacheURI + path + ext)) {
-        const int split = UpdateQueries::SplitNumByName(path);
-        if (split >= 1) {
-            base = "file://" + UpdateQueries::SplitFolder(split) + "/";
+    // A split pack's folder comes before the cache copy (its failure text stays the cache's);
+    // the cache copy comes before the installed files and the web host.
+    const int split = UpdateQueries::ReadStreaming() ? UpdateQueries::SplitNumByName(path) : 0;
+    if (split >= 1) {
+        base = "file://" + UpdateQueries::SplitFolder(split) + "/";
+    } else if (UpdateQueries::ReadStreaming() &&
+               !FileExists(AssetConst::localCacheURI + path + ext)) {
+        // The installed name is built first (plain, flattened, random, as the synchronous get
+        // does) and then asked for, so editions that install only renamed files find them.
+        const std::string installed = InstalledFile(path);
+        const std::string relative = installed.substr(AssetConst::localStreamURI.size());
+        const bool inPackage =
+            FileTool::IsExistFile(installed, "and/" + relative) || FileExists(installed);
+        if (inPackage) {
+            base = AssetConst::www_localStreamURI;
+            name = relative.substr(0, relative.size() - ext.size());
         } else {
-            // The installed name is built first (plain, flattened, random, as the synchronous
-            // get does) and then asked for, so editions that install only renamed files find
-            // them.
-            const std::string installed = InstalledFile(path);
-            const std::string relative = installed.substr(AssetConst::localStreamURI.size());
-            const bool inPackage =
-                FileTool::IsExistFile(installed, "and/" + relative) || FileExists(installed);
-            if (inPackage) {
-                base = AssetConst::www_localStreamURI;
-                name = relative.substr(0, relative.size() - ext.size());
-            } else {
-                std::string web = UpdateQueries::HostWebUrl();
-                base = web + "/and//aysncres/";
-            }
-            errorText =
-                "AssetMgr:GetAssetAsync()" + base + "not found:type={0},path={1},resType={2},";
+            std::string web = UpdateQueries::HostWebUrl();
+            base = web + "/and//aysncres/";
         }
+        errorText = "AssetMgr:GetAssetAsync()" + base + "not found:type={0},path={1},resType={2},";
     }
     std::string url = base + name + ext;
     // A plain folder path (the installed folder on desktop editions) becomes a file URL.

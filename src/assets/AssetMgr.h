@@ -84,6 +84,8 @@ public:
     // local-assets mode): a synchronous get has no source and gives null; an asynchronous get
     // is served from the installed files only and never copied into the download cache.
     static bool useUpdate;
+    // The configuration's asset-use printing switch (GameConfig.printUseAssets).
+    static inline bool printUseAssets = false;
     static bool debugFlg;
     static AssetMgr* instance();
 

@@ -200,22 +200,37 @@ kiln::engine::Texture2D* Resourcer::GetTexture(const std::string& type, const st
     return tex;
 }
 
+namespace {
+
+// References on the loader's record of `path` (0 without a record).
+int32_t CiteOf(const std::string& path) {
+    const Core::AssetMgr::AssetInfo* info = Loader().FindInfo(Lower(path));
+    return info ? info->cite : 0;
+}
+
+// A text asset read once: the reference the get took is given back, whether or not the bundle
+// held the named asset (a refused get took none).
+const kiln::engine::TextAsset* ReadTextOnce(
+    const std::string& path, const std::function<void(const kiln::engine::TextAsset&)>& read) {
+    const int32_t before = CiteOf(path);
+    auto* text = Resourcer::GetAsset<kiln::engine::TextAsset>(path);
+    if (text) read(*text);
+    if (text || CiteOf(path) > before) Loader().UnLoadAsset(path, true, 1);
+    return text;
+}
+
+}  // namespace
+
 std::optional<std::string> Resourcer::GetText(const std::string& type, const std::string& name) {
-    const std::string path = Join(type, name);
-    auto* text = GetAsset<kiln::engine::TextAsset>(path);
-    if (!text) return std::nullopt;
-    std::string out = text->Text();
-    Loader().UnLoadAsset(path, true, 1);
+    std::optional<std::string> out;
+    ReadTextOnce(Join(type, name), [&](const kiln::engine::TextAsset& t) { out = t.Text(); });
     return out;
 }
 
 std::optional<Resourcer::Bytes> Resourcer::GetBytes(const std::string& type,
                                                     const std::string& name) {
-    const std::string path = Join(type, name);
-    auto* text = GetAsset<kiln::engine::TextAsset>(path);
-    if (!text) return std::nullopt;
-    Bytes out = text->Bytes();
-    Loader().UnLoadAsset(path, true, 1);
+    std::optional<Bytes> out;
+    ReadTextOnce(Join(type, name), [&](const kiln::engine::TextAsset& t) { out = t.Bytes(); });
     return out;
 }
 

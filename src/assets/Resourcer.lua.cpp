@@ -120,6 +120,8 @@ struct Stack<InstanceMap> {
 void ShellLua::RegisterResourcerLua(kiln::lua::Registry& registry) {
     using Core::Utilities::Resourcer;
     using S = const std::string&;
+    using V3 = kiln::engine::Vector3;
+    using Q = kiln::engine::Quaternion;
     using kiln::engine::Object;
     using kiln::engine::ObjectTemplate;
     using kiln::engine::SceneObject;
@@ -147,8 +149,19 @@ void ShellLua::RegisterResourcerLua(kiln::lua::Registry& registry) {
         .func("encode", &Resourcer::encode)
         .func("decode", &Resourcer::decode)
         .func("Get", static_cast<SceneObject* (*)(S, S)>(&Resourcer::Get))
+        .func("Get", static_cast<SceneObject* (*)(S, S, const V3&, const Q&)>(&Resourcer::Get))
         .func("Get", static_cast<SceneObject* (*)(S, S, Transform*)>(&Resourcer::Get))
+        .func(
+            "Get",
+            +[](S type, S name, Transform* parent, const V3& localPosition,
+                const Q& localRotation) {
+                return Resourcer::Get(type, name, parent, localPosition, localRotation);
+            })
+        .func("Get",
+              static_cast<SceneObject* (*)(S, S, Transform*, const V3&, const Q&, const V3&)>(
+                  &Resourcer::Get))
         .func("GetPure", &Resourcer::GetPure)
+        .func("_Reuse", &Resourcer::_Reuse)
         .func(
             "GetAsync",
             +[](S type, S name, ObjectFn onComplete) {
@@ -168,6 +181,13 @@ void ShellLua::RegisterResourcerLua(kiln::lua::Registry& registry) {
                         if (onComplete.IsAlive()) onComplete(go);
                     };
                 return Resourcer::GetAsync(type, name, parent, std::move(cb));
+            })
+        .func(
+            "GetAsync",
+            +[](S type, S name, Transform* parent, ObjectFn onComplete, const V3& localPosition,
+                const Q& localRotation, const V3& localScale) {
+                return Resourcer::GetAsync(type, name, parent, Callback(onComplete), localPosition,
+                                           localRotation, localScale);
             })
         .func(
             "_ReuseAsync",
@@ -220,6 +240,23 @@ void ShellLua::RegisterResourcerLua(kiln::lua::Registry& registry) {
         .func(
             "Clone", +[](ObjectTemplate* prefab,
                          Transform* parent) { return Resourcer::Clone(prefab, parent); })
+        .func(
+            "Clone",
+            +[](ObjectTemplate* prefab, const V3& position, const Q& rotation) {
+                return Resourcer::Clone(prefab, position, rotation);
+            })
+        .func(
+            "Clone",
+            +[](ObjectTemplate* prefab, Transform* parent, const V3& localPosition,
+                const Q& localRotation) {
+                return Resourcer::Clone(prefab, parent, localPosition, localRotation);
+            })
+        .func(
+            "Clone",
+            +[](ObjectTemplate* prefab, Transform* parent, const V3& localPosition,
+                const Q& localRotation, const V3& localScale) {
+                return Resourcer::Clone(prefab, parent, localPosition, localRotation, localScale);
+            })
         .func("ClearCache", static_cast<void (*)(int32_t)>(&Resourcer::ClearCache))
         .func("ClearCache", static_cast<void (*)(S)>(&Resourcer::ClearCache))
         .func("ClearCacheAll", &Resourcer::ClearCacheAll)

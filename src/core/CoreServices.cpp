@@ -8,6 +8,7 @@
 #include "assets/AssetConst.h"
 #include "assets/AssetMgr.h"
 #include "core/AppPaths.h"
+#include "core/Engine.h"
 #include "core/EnginePreferenceStore.h"
 #include "core/EventManager.h"
 #include "core/FileTool.h"
@@ -15,9 +16,11 @@
 #include "core/Logger.h"
 #include "core/ObjectPool.h"
 #include "core/PlatformDataAll.h"
+#include "core/SplashPanel.h"
 #include "core/Threader.h"
 #include "core/Util.h"
 #include "engine/Application.h"
+#include "engine/ComponentRegistry.h"
 #include "engine/GC.h"
 #include "engine/Layers.h"
 #include "engine/Log.h"
@@ -31,7 +34,6 @@
 #include "update/CodeProgress.h"
 #include "update/LZMAHelper.h"
 #include "update/UpdateLog.h"
-#include "uikit/UIKit.h"
 
 namespace Core {
 
@@ -195,6 +197,7 @@ void CoreServices::InstallEngineServices() {
     // and managed memory. The configuration text keeps its default reader.
     GameConfig::Hooks& configHooks = GameConfig::GetHooks();
     configHooks.setAssetUpdate = [](bool on) { AssetMgr::useUpdate = on; };
+    configHooks.isAssetUpdate = [] { return AssetMgr::useUpdate; };
     configHooks.collect = [] {
         eng::Resources::UnloadUnusedAssets();
         eng::GC::Collect();
@@ -216,12 +219,16 @@ void CoreServices::UninstallEngineServices() {
     ObjectPool::Log().Set(nullptr);
     Tovi::Net::NetClock::InstallSteady();
     GameConfig::GetHooks().setAssetUpdate = nullptr;
+    GameConfig::GetHooks().isAssetUpdate = nullptr;
     GameConfig::GetHooks().collect = nullptr;
 }
 
 void CoreServices::RegisterShellComponents() {
     kiln::uikit::RegisterUIKitComponents();
     GameConfig::Register();
+    kiln::engine::ComponentRegistry::Register<Engine>("Engine");
+    SplashPanel::Register();
+    Logger::Register();
     SDKHelper::Register();
     SDKParent::Register();
     LogHelp::Register();

@@ -1,9 +1,9 @@
 // Lua registration of the event bus (class "Core.Manager.EventManager").
 //
 // A context is any Lua value: a handle stands for its shell object (so the shell's own raisers,
-// which pass themselves, meet the scripts' registrations), any other value for itself, kept
-// alive by a reference while the bus holds it. Listeners are Lua functions; event data is a Lua
-// array whose elements become the listener's arguments.
+// which pass themselves, meet the scripts' registrations), any other value for itself within
+// its VM, kept alive by a reference while the bus holds it. Listeners are Lua functions; event data
+// is a Lua array whose elements become the listener's arguments.
 #include <any>
 #include <cstdint>
 #include <memory>
@@ -40,7 +40,10 @@ EventContext ContextOf(const LuaRef& value) {
     lua_pop(L, 1);
     if (identity == nullptr) return {};
     if (isHandle) return EventContext(identity);
-    return EventContext(identity, std::make_shared<const LuaRef>(value));
+    // Scoped to its VM: the token outlives the VM while references to it remain (the bus keeps
+    // one), so a later VM's token, and with it its contexts, differ.
+    return EventContext(identity, std::make_shared<const LuaRef>(value),
+                        kiln::lua::LuaState::TokenOf(L).get());
 }
 
 EventManager::Tag TagOf(const LuaRef& value) {
@@ -145,7 +148,11 @@ private:
 }  // namespace
 
 void ShellLua::RegisterEventManagerLua(kiln::lua::Registry& registry) {
+    // The interface of Engine's tick objects, so the bus can be handed to Engine.AddTickObject.
+    kiln::lua::Class<Core::Interface::ITickObject>(registry, "Core.Interface.ITickObject")
+        .func("Update", &Core::Interface::ITickObject::Update);
     kiln::lua::Class<EventManager>(registry, "Core.Manager.EventManager")
+        .base<Core::Interface::ITickObject>()
         .ctor<>()
         .func("Init", &EventManager::Init)
         .func(

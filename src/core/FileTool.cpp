@@ -386,13 +386,25 @@ std::optional<std::string> FileTool::ReadAllText(const std::string& path, Encodi
     return DecodeText(*bytes);
 }
 
-bool FileTool::WriteAllText(const std::string& path, const std::string& contents, Encoding,
+bool FileTool::WriteAllText(const std::string& path, const std::string& contents, Encoding encoding,
                             bool append) {
+    return WriteAllText(&path, &contents, encoding, append);
+}
+
+bool FileTool::WriteAllText(const std::string* pathOrNull, const std::string* contentsOrNull,
+                            Encoding, bool append) {
+    const std::string path = pathOrNull ? *pathOrNull : std::string();
+    const std::string contents = contentsOrNull ? *contentsOrNull : std::string();
     if (path.empty() || contents.empty()) {
         Logger::LogError("FileTool.WriteAllText(),args Error path:" + path +
                          ",contents:" + contents);
-        if (path.empty()) Logger::LogError("FileTool.WriteAllText(),args Error (path.Length < 1)");
-        if (contents.empty())
+        if (!pathOrNull)
+            Logger::LogError("FileTool.WriteAllText(),args Error (path == null)");
+        else if (path.empty())
+            Logger::LogError("FileTool.WriteAllText(),args Error (path.Length < 1)");
+        if (!contentsOrNull)
+            Logger::LogError("FileTool.WriteAllText(),args Error (contents == null)");
+        else if (contents.empty())
             Logger::LogError("FileTool.WriteAllText(),args Error (contents.Length < 1)");
     }
     if (path.empty()) return false;

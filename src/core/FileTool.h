@@ -75,6 +75,10 @@ public:
                                                   Encoding encoding = utf8);
     static bool WriteAllText(const std::string& path, const std::string& contents,
                              Encoding encoding = utf8, bool append = false);
+    // The same with an absent path or contents (null), as the scripts may pass them: an absent
+    // one is reported as such ("(path == null)", "(contents == null)") and counts as empty.
+    static bool WriteAllText(const std::string* path, const std::string* contents,
+                             Encoding encoding, bool append);
     // Whole text of a file:// URL or plain path; other URLs through the readUrl hook.
     static std::string GetFileContent(const std::string& url, const std::string& defaultValue);
 

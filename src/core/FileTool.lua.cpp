@@ -2,9 +2,11 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/CoreLua.h"
 #include "core/FileTool.h"
+#include "core/Logger.h"
 #include "luavm/Lua.h"
 
 namespace {
@@ -58,6 +60,57 @@ int GetFileInfoLua(lua_State* L) {
     return 1;
 }
 
+// A text argument that may be absent: a string (or a number, in its text form) is present;
+// nil, a missing argument or any other kind is absent.
+std::optional<std::string> OptionalText(lua_State* L, int i) {
+    const int type = lua_type(L, i);
+    if (type != LUA_TSTRING && type != LUA_TNUMBER) return std::nullopt;
+    size_t len = 0;
+    const char* s = lua_tolstring(L, i, &len);
+    return std::string(s, len);
+}
+
+// WriteAllText(path, contents[, encoding][, append]): the encoding is FileTool.utf8 (the only
+// one); a boolean third argument is the append switch of the short form.
+int WriteAllTextLua(lua_State* L) {
+    const auto path = OptionalText(L, 1);
+    const auto contents = OptionalText(L, 2);
+    bool append = false;
+    if (lua_type(L, 3) == LUA_TBOOLEAN) {
+        append = lua_toboolean(L, 3) != 0;
+    } else {
+        if (!lua_isnoneornil(L, 3) &&
+            (lua_type(L, 3) != LUA_TNUMBER ||
+             lua_tointeger(L, 3) != static_cast<lua_Integer>(FileTool::utf8)))
+            throw std::invalid_argument("WriteAllText: argument 3 must be FileTool.utf8");
+        if (!lua_isnoneornil(L, 4)) {
+            if (lua_type(L, 4) != LUA_TBOOLEAN)
+                throw std::invalid_argument("WriteAllText: argument 4 (append) must be a boolean");
+            append = lua_toboolean(L, 4) != 0;
+        }
+    }
+    lua_pushboolean(L,
+                    FileTool::WriteAllText(path ? &*path : nullptr, contents ? &*contents : nullptr,
+                                           FileTool::utf8, append));
+    return 1;
+}
+
+// WriteBytesToFile(path, data, append): absent data is the argument error (logged) and false.
+int WriteBytesToFileLua(lua_State* L) {
+    const auto path = OptionalText(L, 1);
+    if (lua_type(L, 2) != LUA_TSTRING || !path) {
+        Logger::LogError("FileTool.writeBytesToFile(),args Error");
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    size_t len = 0;
+    const char* bytes = lua_tolstring(L, 2, &len);
+    const bool append = lua_toboolean(L, 3) != 0;
+    lua_pushboolean(
+        L, FileTool::WriteBytesToFile(*path, std::vector<uint8_t>(bytes, bytes + len), append));
+    return 1;
+}
+
 }  // namespace
 
 namespace Core {
@@ -80,16 +133,10 @@ void CoreLua::RegisterFileToolLua(kiln::lua::Registry& registry) {
                   &F::GetAllFilePaths))
         .func("GetFileInfo", &CoreLua::Guarded<&GetFileInfoLua>)
         .func("GetFileSize", &F::GetFileSize)
-        .func("WriteBytesToFile", &F::WriteBytesToFile)
+        .func("WriteBytesToFile", &CoreLua::Guarded<&WriteBytesToFileLua>)
         .func("CreateDirectory", &CoreLua::Guarded<&CreateDirectoryLua>)
         .func("ReadBytesFromFile", &CoreLua::Guarded<&ReadBytesLua>)
-        .func(
-            "WriteAllText", +[](S path, S text) { return F::WriteAllText(path, text); })
-        .func(
-            "WriteAllText",
-            +[](S path, S text, bool append) {
-                return F::WriteAllText(path, text, F::utf8, append);
-            })
+        .func("WriteAllText", &CoreLua::Guarded<&WriteAllTextLua>)
         .func("ReadAllText", &CoreLua::Guarded<&ReadAllTextLua>)
         .func("GetFileContent", &F::GetFileContent)
         .func("CopyFullPath", &F::CopyFullPath)

@@ -297,8 +297,10 @@ std::string GameConfig::ConfigBundlePath() {
 
 void GameConfig::ReadStartupTexts() {
     std::optional<std::vector<uint8_t>> bytes;
-    // The configuration bundle is read only while the bundle loader updates (step 3).
-    if (!useLocalAssets) {
+    // The configuration bundle is read only while the bundle loader updates (step 3 sets the
+    // switch; the running shell may keep it on for a package that carries its content).
+    auto& isUpdating = GetHooks().isAssetUpdate;
+    if (isUpdating ? isUpdating() : !useLocalAssets) {
         bool bundleFound = false;
         auto& hook = GetHooks().loadConfigText;
         bytes = hook ? hook(ConfigBundlePath(), "language.lua", &bundleFound)

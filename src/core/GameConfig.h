@@ -131,8 +131,9 @@ public:
     // bundle file with the engine's bundle reader (the download cache copy first, then the
     // installed streaming file).
     struct Hooks {
-        // The bundle loader's update switch (on = use updated content).
+        // The bundle loader's update switch (on = use updated content), set and read.
         std::function<void(bool)> setAssetUpdate;
+        std::function<bool()> isAssetUpdate;
         // The bundle loader's asset-use printing switch.
         std::function<void(bool)> setPrintUseAssets;
         // The Lua binding's log switch.

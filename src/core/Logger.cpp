@@ -10,7 +10,9 @@
 
 #include "core/AppPaths.h"
 #include "core/FileTool.h"
+#include "core/ObjectPool.h"
 #include "core/StringUtil.h"
+#include "engine/ComponentRegistry.h"
 
 #ifdef NDEBUG
 const bool Logger::isDebugBuild = false;
@@ -67,7 +69,7 @@ struct CaptureState {
     std::string logPath;
     bool pathSet = false;
     bool initLoged = false;
-    std::deque<Logger::LogData> logs;
+    std::deque<std::shared_ptr<Logger::LogData>> logs;
 };
 
 CaptureState& Capture() {
@@ -232,7 +234,7 @@ void Logger::SetClock(std::function<int64_t()> clock) {
 void Logger::SetLogPath(const std::string& path) {
     std::lock_guard<std::mutex> lock(Capture().mutex);
     Capture().logPath = path;
-    Capture().pathSet = true;
+    Capture().pathSet = !path.empty();
 }
 
 std::string Logger::LogPath() {
@@ -273,29 +275,41 @@ void Logger::InitLog() {
 
 void Logger::HandleLog(const std::string& message, const std::string& stackTrace, LogType type) {
     if (CaptureFileName(type).empty()) return;
-    LogData data;
-    data.type = type;
-    data.msg = message;
-    data.stackTrace = stackTrace;
+    std::shared_ptr<LogData> data = Core::ObjectPool::GetInstance<LogData>();
+    data->type = type;
+    data->msg = message;
+    data->stackTrace = stackTrace;
     std::lock_guard<std::mutex> lock(Capture().mutex);
     Capture().logs.push_back(std::move(data));
 }
 
 void Logger::WriteLogs() {
-    std::deque<LogData> batch;
+    std::deque<std::shared_ptr<LogData>> batch;
     {
         std::lock_guard<std::mutex> lock(Capture().mutex);
         batch.swap(Capture().logs);
     }
     if (batch.empty()) return;
     const std::string dir = LogPath();
-    for (LogData& data : batch) {
-        std::string file = dir + "/" + CaptureFileName(data.type);
-        std::string text = data.time + "\n" + data.msg + "\n" + data.stackTrace;
-        // A failed write is skipped; the next record still gets its chance.
+    for (std::shared_ptr<LogData>& data : batch) {
+        std::string file = dir + "/" + CaptureFileName(data->type);
+        std::string text = data->time + "\n" + data->msg + "\n" + data->stackTrace;
+        // A failed write is skipped; the record still goes back to the pool.
         Core::FileTool::WriteAllText(file, text, Core::FileTool::utf8, true);
-        data.Clear();
+        Core::ObjectPool::ReturnInstance<LogData>(std::move(data));
     }
+}
+
+void Logger::Register() {
+    kiln::engine::ComponentRegistry::Register<Logger>("Logger");
+}
+
+void Logger::Awake() {
+    InitLog();
+}
+
+void Logger::OnGUI() {
+    WriteLogs();
 }
 
 size_t Logger::QueuedLogCount() {

@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/IClear.h"
 #include "core/StringUtil.h"
+#include "engine/Component.h"
 
 // The shell's levelled log. Every line starts with the local time prefix
 // "Logger HH:mm:ss-fff " and goes to the engine log through a sink; until the integration sets
@@ -16,7 +18,10 @@
 // Thresholds: LogFatal from FATAL, LogError from ERROR, LogWarning from INFO, Log from DEBUG.
 // Below its threshold a call does nothing and builds no text. All log calls may be used from
 // any thread.
-class Logger {
+//
+// The class is also the capture component of a scene: a Logger placed on an object trims the
+// capture files when it is made and writes the queued capture records on each GUI pass.
+class Logger : public kiln::engine::Component {
 public:
     enum class LogLevel : int { OFF = 1, FATAL = 2, ERROR = 3, INFO = 4, DEBUG = 5 };
 
@@ -27,13 +32,15 @@ public:
     using Sink = std::function<void(LogType, const std::string&)>;
 
     // A captured engine log message waiting for the capture writer.
-    struct LogData {
+    // One captured message; pooled (ObjectPool) between the queue and the writer.
+    class LogData : public IClear {
+    public:
         LogType type = LogType::Log;
         std::string msg;
         std::string stackTrace;
         std::string time;
         // Empties the three texts; the type stays.
-        void Clear();
+        void Clear() override;
     };
 
     static const bool isDebugBuild;
@@ -131,7 +138,8 @@ public:
     static void SetClock(std::function<int64_t()> clock);
 
     // --- capture files ---
-    // Folder of the capture files; default: the persistent data folder joined with "log".
+    // Folder of the capture files; default (and after an empty path): the persistent data
+    // folder joined with "log".
     static void SetLogPath(const std::string& path);
     static std::string LogPath();
     // Once per run: deletes each capture file ("Warning", "Error", "Exception", "Assert")
@@ -149,6 +157,14 @@ public:
 
     // File name of a captured type, empty for a type that is not captured.
     static std::string CaptureFileName(LogType type);
+
+    // The capture component ("Logger"): trims the capture files when it is made and writes the
+    // queued records on each GUI pass.
+    static void Register();
+
+protected:
+    void Awake() override;
+    void OnGUI() override;
 
 private:
     static void Write(LogLevel threshold, LogType type, std::string_view message);

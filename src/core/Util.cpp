@@ -26,6 +26,7 @@
 #include "core/MemoryPreferenceStore.h"
 #include "core/StringUtil.h"
 #include "engine/GC.h"
+#include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/Scenes.h"
 #include "engine/web/WebRequest.h"
@@ -45,7 +46,6 @@ struct UtilState {
     Util::Hooks hooks;
     std::vector<std::string> luaPaths;
     std::string generatedCodeDir;
-    std::mt19937 rng{std::random_device{}()};
 };
 
 UtilState& State() {
@@ -420,23 +420,20 @@ int64_t Util::Long(const std::string& o) {
     return static_cast<int64_t>(v);
 }
 
+int32_t Util::Int(bool o) {
+    return o ? 1 : 0;
+}
+
 int64_t Util::Long(int64_t o) {
     return Long(std::to_string(o));
 }
 
 int Util::Random(int min, int max) {
-    if (max <= min) return min;
-    std::lock_guard<std::mutex> lock(State().mutex);
-    std::uniform_int_distribution<int> dist(min, max - 1);
-    return dist(State().rng);
+    return kiln::engine::Random::Range(min, max);
 }
 
 float Util::Random(float min, float max) {
-    if (max <= min) return min;
-    std::lock_guard<std::mutex> lock(State().mutex);
-    std::uniform_real_distribution<float> dist(
-        min, std::nextafter(max, std::numeric_limits<float>::max()));
-    return std::min(dist(State().rng), max);
+    return kiln::engine::Random::Range(min, max);
 }
 
 std::string Util::Uid(const std::string& uid) {

@@ -109,6 +109,9 @@ public:
     // std::invalid_argument / std::out_of_range.
     static int32_t Int(double o);
     static int32_t Int(const std::string& o);
+    static int32_t Int(bool o);  // true 1, false 0
+    // A text literal is a text, not a boolean.
+    static int32_t Int(const char* o) { return Int(std::string(o)); }
     // As a float rounded to a multiple of 0.01 (ties to even).
     static float Float(double o);
     static float Float(const std::string& o);

@@ -131,6 +131,9 @@ bool Player::RunFrame(float deltaSeconds, double realSeconds) {
     ForEachLiveComponent([](Component* c) {
         if (c->m_live && c->m_started) Guard("LateUpdate", c, [c] { c->LateUpdate(); });
     });
+    ForEachLiveComponent([](Component* c) {
+        if (c->m_live && c->m_started) Guard("OnGUI", c, [c] { c->OnGUI(); });
+    });
     RunDueDestroys();
     RunRoutines(RoutinePass::EndOfFrame);
     RunDueDestroys();

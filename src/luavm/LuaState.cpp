@@ -1,5 +1,6 @@
 #include "luavm/LuaState.h"
 
+#include <atomic>
 #include <cassert>
 #include <cstdio>
 
@@ -273,7 +274,20 @@ void LuaState::SetLogHandler(LogFn handler) {
     LogSlot() = std::move(handler);
 }
 
+namespace {
+std::atomic<bool> g_logEnabled{true};
+}
+
+void LuaState::SetLogEnabled(bool on) {
+    g_logEnabled.store(on);
+}
+
+bool LuaState::LogEnabled() {
+    return g_logEnabled.load();
+}
+
 void LuaState::Log(const std::string& line) {
+    if (!g_logEnabled.load()) return;
     if (LogSlot())
         LogSlot()(line);
     else

@@ -59,6 +59,9 @@ public:
     // The binding's log (lookup misses); stderr by default.
     static void SetLogHandler(LogFn handler);
     static void Log(const std::string& line);
+    // The binding's log switch (on by default); off, Log writes nothing.
+    static void SetLogEnabled(bool on);
+    static bool LogEnabled();
 
     void AssertMainThread() const;
 

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "core/Threader.h"
 #include "update/ByteFile.h"
 #include "update/LZ4Helper.h"
 #include "update/RarCompress.h"
@@ -298,6 +299,11 @@ void UnpackEntries(const std::string& method, const std::string& upkfilepath,
     std::int64_t stored = 0, extra = 0;
     EntryHead entry;
     for (std::int32_t i = 0; i < count; ++i) {
+        // A stop request of the worker (a restart, the quit) ends the job between entries;
+        // nothing staged reaches the target.
+        if (Core::Threader::IsStopRequested())
+            throw std::runtime_error("PackFolder: " + method + "() stopped before entry " +
+                                     std::to_string(i));
         ReadEntry(reader, compressed, i, entry);
         listed.push_back(entry.path);
         bool skip =

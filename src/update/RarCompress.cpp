@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "core/Threader.h"
 #include "update/StagingFolder.h"
 
 namespace fs = std::filesystem;
@@ -102,6 +103,10 @@ void RarCompress::DeCompress(const std::string& upkfilepath, const std::string& 
     std::vector<std::string> listed;
     archive_entry* entry = nullptr;
     while (true) {
+        // A stop request of the worker ends the extraction between entries; nothing staged
+        // reaches the output folder.
+        if (Core::Threader::IsStopRequested())
+            throw std::runtime_error("RarCompress: extraction of '" + upkfilepath + "' stopped");
         int r = Core::ArchiveLib::Get().read_next_header(a.get(), &entry);
         if (r == ARCHIVE_EOF) break;
         if (r < ARCHIVE_WARN) throw ArchiveError(a.get(), upkfilepath, "cannot read");

@@ -23,6 +23,7 @@
 #include "core/Threader.h"
 #include "core/Util.h"
 #include "engine/AssetBundle.h"
+#include "engine/Log.h"
 #include "engine/MainThread.h"
 #include "engine/MainThreadDispatcher.h"
 #include "engine/Time.h"
@@ -407,6 +408,43 @@ void VersionMgr::Init() {
     // first-run unpacking off.
 }
 
+void VersionMgr::Reset() {
+    WaitForJobs();
+    Clear();
+    _isDeliverServer = EDeliverServerStatus::EDeliverServerStatus_UnInit;
+    _useUpdate = false;
+    {
+        std::lock_guard<std::mutex> lock(_errorMutex);
+        _error.reset();
+    }
+    curSplit = 1;
+    errorCount = 0;
+    streamingFileSizes.reset();
+    streamingFileSizesEx.reset();
+    streamingFiles.reset();
+    streamingFilesEx.reset();
+    appSplitFilesList.reset();
+    clearCacheFlg = false;
+    _localAppVer = -1;
+    _localVer = -1;
+    _comFiles.reset();
+    _preloadCount = 0;
+    _preloadInde = 0;
+    installVD.reset();
+    serverVD.reset();
+    _currentShowVersion.clear();
+    _newShowVersion.clear();
+    _updateSize = 0;
+    _updateToLast = false;
+    nextVersion = -1;
+    appSplitLoaded = false;
+    gbc.reset();
+    _preDownLoad.store(false);
+    _appDecodeDone.store(false);
+    _loadedBreakAppUpk = false;
+    _encodedBreakAppUpk = false;
+}
+
 void VersionMgr::InitGameBuildConfig() {
     Logger::Log("VersionMgr:InitGameBuildConfig()");
     const auto& s = GetServices();
@@ -782,8 +820,11 @@ void VersionMgr::_CheckServerDeliverState() {
         if (!object.is_object()) throw std::invalid_argument("status reply is not an object");
         for (const auto& [key, member] : object.items()) {
             if (key.size() < 6) throw std::invalid_argument("status reply key too short: " + key);
+            const bool isStatus = key[5] == 's';
+            if (!isStatus && key.find("url") != 5) continue;  // neither status nor address
+            // A status or an address whose value is not a text ends the parse.
             const std::string value = member.get<std::string>();
-            if (key[5] == 's') {
+            if (isStatus) {
                 if (value.size() < 6 || !std::isdigit(static_cast<unsigned char>(value[5])))
                     throw std::invalid_argument("status reply status is not a digit: " + value);
                 _isDeliverServer = static_cast<EDeliverServerStatus>(value[5] - '0');
@@ -1149,6 +1190,11 @@ void VersionMgr::RunUnpack(const UnpackJob& job) {
         const std::int32_t total = std::max<std::int32_t>(lastTotal, 1);
         SetProgressPercent(total, total);
     } catch (const std::exception& e) {
+        if (Threader::IsStopRequested()) {
+            // Stopped by a restart or the quit: the cache is as it was and nothing is reported.
+            Logger::LogWarning("VersionMgr:RelaseeUpk() stopped: " + std::string(e.what()));
+            return;
+        }
         std::string message = e.what();
         if (message.empty()) message = "unpacking " + job.packPath + " failed";
         Logger::LogWarning("VersionMgr:RelaseeUpk():e.StackTrace={0}", job.packPath);
@@ -1463,6 +1509,30 @@ void VersionMgr::Preload() {
         // nothing to download.
         _preDownLoad.store(false);
     }
+}
+
+bool VersionMgr::InAppSource(const std::string& rawPath) {
+    std::string path = rawPath;
+    std::transform(path.begin(), path.end(), path.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (!AssetConst::appSplit) return true;
+    if (AssetConst::IsAppSources(path)) return true;
+    const std::string ext = AssetConst::BUNDLE_EXTENSION;
+    const std::string cached = AssetConst::localCacheURI + path + ext;
+    if (FileTool::IsExistFile(cached)) {
+        kiln::engine::Log::Info("VersionMgr:InAppSource()  localCacheURI fileName1:" + cached);
+        return true;
+    }
+    std::string installedName = path;
+    if (GameConfig* config = GameConfig::instance(); config && config->isChangeBundlePathAndName)
+        std::replace(installedName.begin(), installedName.end(), '/', '-');
+    const std::string installed = AssetConst::localStreamURI + installedName + ext;
+    Logger::Log("VersionMgr:InAppSource() fileName1:" + installed);
+    if (FileTool::IsExistFile(installed)) {
+        Logger::Log("VersionMgr:InAppSource()  localStreamURI fileName1:" + installed);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace Core

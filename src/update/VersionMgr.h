@@ -204,6 +204,9 @@ public:
     void OnError(ErrorType type, const std::string& text);
     void OnError(const std::string& text);
     void Clear() override;
+    // Clear, then back to what a new machine knows: no delivery status, no records, lists or
+    // build configuration read (a full restart of the shell).
+    void Reset();
     void InitGameBuildConfig();
     void InitSDK() {}
     void InitCache() {}
@@ -315,6 +318,11 @@ public:
     void InitAppFilesSplitList();
     void LoadPreload();
     void Preload();
+    // Whether `path` (a bundle path) is part of the installed content or already in the cache:
+    // always without split packs; the shell's own folders and the preload list; a bundle file in
+    // the download cache or the installed streaming folder. (The installed-file lists are not
+    // read on this build.)
+    bool InAppSource(const std::string& path);
 
     // Posts a milestone text for the scripts through the SDK front end's dispatcher; from a
     // background thread it is handed to the main thread first.

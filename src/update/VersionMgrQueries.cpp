@@ -12,6 +12,9 @@ void VersionMgrQueries::Install() {
     // VersionMgr::InstallUpdateQueries.
     UpdateQueries::IsReadStreaming = [] { return VersionMgr::IsReadStreaming; };
     UpdateQueries::appSplitLoaded = [] { return AppSplitLoaded(*VersionMgr::instance()); };
+    UpdateQueries::InAppSource = [](const std::string& path) {
+        return VersionMgr::instance()->InAppSource(path);
+    };
 }
 
 bool VersionMgrQueries::AppSplitLoaded(const VersionMgr& mgr) {

@@ -6,11 +6,10 @@ class VersionMgr;
 
 // Installs the update state machine's answers to the bundle loader and the resource facade
 // (UpdateQueries) besides the update list (which VersionMgr::InstallUpdateQueries installs):
-// the installed-streaming switch and the split-pack state, each read from
-// VersionMgr::instance() when asked.
+// the installed-streaming switch, the split-pack state and whether a path is part of the
+// installed content (VersionMgr::InAppSource), each read from VersionMgr::instance() when asked.
 //
-// The installed-package questions (InAppSource, GetSplitNumByName) keep UpdateQueries' defaults
-// until the update machine answers them itself.
+// GetSplitNumByName keeps UpdateQueries' default until the update machine answers it itself.
 class VersionMgrQueries {
 public:
     // VersionMgr::Init calls it; installing again changes nothing.

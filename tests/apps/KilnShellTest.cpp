@@ -144,6 +144,16 @@ TEST(KilnShellTest, RunsTheHelloPackageForThreeFrames) {
     // The configuration reports the selected row and its host.
     EXPECT_NE(r.output.find("GameConfig host:"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("platformTag:vurkTest"), std::string::npos) << r.output;
+    // The splash ran the update (the sample runs from its installed content), whose completion
+    // started the engine.
+    const size_t done = r.output.find("VersionMgr.Done()");
+    const size_t complete = r.output.find("AssetsBehaviour:Complete()");
+    const size_t init = r.output.find("Engine:InitGame()");
+    ASSERT_NE(done, std::string::npos) << r.output;
+    ASSERT_NE(complete, std::string::npos) << r.output;
+    ASSERT_NE(init, std::string::npos) << r.output;
+    EXPECT_LT(done, complete);
+    EXPECT_LT(complete, init);
     // The scripts ran from the bundle, and no error was logged.
     EXPECT_NE(r.output.find("Main(false): scripts loaded from the Lua bundle"), std::string::npos)
         << r.output;
@@ -184,6 +194,9 @@ struct StartCase {
     const char* mainLua;  // nullptr: no Lua bundle built
     const char* expected[2];
 };
+void PrintTo(const StartCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class KilnShellStartFailure : public ::testing::TestWithParam<StartCase> {};
 
@@ -200,8 +213,9 @@ TEST_P(KilnShellStartFailure, ExitsOneWithTheErrorAndItsTraceback) {
         << r.output;
     for (const char* part : c.expected)
         EXPECT_NE(r.output.find(part), std::string::npos) << part << "\n" << r.output;
-    // It stops before the first frame.
-    EXPECT_EQ(r.output.find("HelloComponent:Update()"), std::string::npos) << r.output;
+    // It stops in the frame the update completed in: no frame runs after the failed start.
+    EXPECT_NE(r.output.find("AssetsBehaviour:Complete()"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("HelloComponent:Update() frame 2"), std::string::npos) << r.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -215,6 +229,18 @@ INSTANTIATE_TEST_SUITE_P(
             "NoLuaBundle", nullptr, {"file not found: Common/Global.lua", "no Lua bundle at "}}),
     [](const ::testing::TestParamInfo<StartCase>& info) { return info.param.name; });
 
+// An edition that updates, with no update server to ask: the update's error ends the run.
+TEST(KilnShellTest, AnUpdateThatFailsEndsTheRunWithItsReason) {
+    SamplePackage hello("hello");
+    hello.Edit("scenes/Hello.json", "\"useLocalAssets\": true", "\"useLocalAssets\": false");
+    hello.Edit("settings/platforms.json", "http://127.0.0.1:8080/", "http://127.0.0.1:9/");
+    hello.BuildLuaBundle();
+    RunResult r = hello.Run("--frames 30");
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("kiln-shell: the update failed: "), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Engine:InitGame()"), std::string::npos) << r.output;
+}
+
 constexpr const char* kFailingFrames = R"(
 function Main()
   UpdateBeat:Add(function() error("beat failed") end)
@@ -226,16 +252,16 @@ TEST(KilnShellTest, ABoundedRunCountsScriptErrorsAndExitsOne) {
     SamplePackage hello("hello");
     hello.Script("Main.lua", kFailingFrames);
     hello.BuildLuaBundle();
-    RunResult r = hello.Run("--frames 2");
+    RunResult r = hello.Run("--frames 3");
     EXPECT_EQ(r.exitCode, 1) << r.output;
     // Each error reaches the console with its traceback; the frames went on.
     EXPECT_EQ(CountOf(r.output, "Main.lua:3: beat failed\nstack traceback:"), 2u) << r.output;
     EXPECT_EQ(CountOf(r.output, "Main.lua:4: routine failed\nstack traceback:"), 1u) << r.output;
-    EXPECT_NE(r.output.find("HelloComponent:Update() frame 2"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("HelloComponent:Update() frame 3"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("kiln-shell: 3 script errors during the run"), std::string::npos)
         << r.output;
 
-    RunResult allowed = hello.Run("--frames 2 --ignore-script-errors");
+    RunResult allowed = hello.Run("--frames 3 --ignore-script-errors");
     EXPECT_EQ(allowed.exitCode, 0) << allowed.output;
     EXPECT_NE(allowed.output.find("3 script errors"), std::string::npos) << allowed.output;
 }

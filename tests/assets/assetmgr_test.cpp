@@ -295,6 +295,34 @@ TEST_F(AssetMgrTest, FailedAsyncLoadGoesOnTheMissingList) {
     EXPECT_EQ(Mgr().loadingCount(), 0);
 }
 
+TEST_F(AssetMgrTest, AsyncGetTakesASplitPacksFolderBeforeTheCacheCopy) {
+    const auto folder = dir.Path() / "pack2";
+    WriteBundle(folder / "effect/fire.kiln3d", TextBundle("effect/fire", "split"));
+    Cache("effect/fire", TextBundle("c/effect/fire", "cache"));
+    UpdateQueries::GetSplitNumByName = [](const std::string&) { return 2; };
+    UpdateQueries::GetSplitFolder = [folder](int n) {
+        return n == 2 ? folder.string() : std::string();
+    };
+    std::string got;
+    Mgr().GetAssetAsync<TextAsset>("effect/fire", AssetType::def,
+                                   [&](TextAsset* t) { got = TextOf(t); });
+    ASSERT_TRUE(FramesUntil([&] { return !got.empty(); }));
+    EXPECT_EQ(got, "split");
+
+    // A failed load from the pack's folder reports with the cache's text.
+    Mgr().Clear();
+    kiln::test::CapturedLog log;
+    bool done = false;
+    Mgr().GetAssetAsync<TextAsset>("effect/ghost", AssetType::def, [&](TextAsset* t) {
+        done = true;
+        EXPECT_EQ(t, nullptr);
+    });
+    ASSERT_TRUE(FramesUntil([&] { return done; }));
+    EXPECT_TRUE(
+        log.Contains("AssetMgr:GetAssetAsync() www_localCacheURI not found:type=effect,"
+                     "path=effect/ghost,resType=text,"));
+}
+
 TEST_F(AssetMgrTest, BundleFetchedFromInstalledFilesIsCopiedWholeIntoTheCache) {
     Install("effect/fire", TextBundle("effect/fire", "hot"));
     bool done = false;

@@ -127,7 +127,8 @@ TEST_F(AssetsLinksTest, StreamingSwitchAndSplitStateComeFromTheMachine) {
     const Case cases[] = {
         {"installed files read, no split packs", true, false, false, "installed"},
         {"installed files not read", false, false, false, "<null>"},
-        {"split packs missing", true, true, false, "<null>"},
+        // An installed bundle is part of the installed content whatever the split packs' state.
+        {"split packs missing, bundle installed", true, true, false, "installed"},
         {"split packs in place", true, true, true, "installed"},
     };
     for (const Case& c : cases) {

@@ -143,3 +143,34 @@ TEST_F(ResourcerLuaTest, ScriptsReplaceTheSkillEffectHook) {
     ASSERT_NE(slash, nullptr);
     EXPECT_EQ(slash->GetComponent<EffectNodeControl>(), nullptr);
 }
+
+TEST_F(ResourcerLuaTest, EveryPlacementFormOfTheGetsAndClones) {
+    lua->DoString(R"(
+        parent = SceneObject.Create("parent").transform
+        parent.position = Vector3.New(10, 0, 0)
+        local p, r, s = Vector3.New(1, 2, 3), Quaternion.New(0, 0, 0, 1), Vector3.New(2, 2, 2)
+        placed = R.Get("Effect", "fire", p, r)
+        under = R.Get("Effect", "fire", parent, p, r)
+        scaled = R.Get("Effect", "fire", parent, p, r, s)
+        reused = R._Reuse("Effect", "fire")
+        local prefab = R.GetPrefab("Effect", "fire")
+        c1 = R.Clone(prefab, p, r)
+        c2 = R.Clone(prefab, parent, p, r)
+        c3 = R.Clone(prefab, parent, p, r, s)
+        got = {}
+        R.GetAsync("Effect", "fire", parent, function(go) got.async = go end, p, r, s)
+    )");
+    EXPECT_TRUE(Holds("placed.transform.position == Vector3.New(1, 2, 3)"));
+    EXPECT_TRUE(Holds("placed.transform.parent == nil"));
+    EXPECT_TRUE(Holds("under.transform.parent == parent"));
+    EXPECT_TRUE(Holds("under.transform.position == Vector3.New(11, 2, 3)"));
+    EXPECT_TRUE(Holds("under.transform.localScale == Vector3.one"));
+    EXPECT_TRUE(Holds("scaled.transform.localScale == Vector3.New(2, 2, 2)"));
+    EXPECT_TRUE(Holds("reused ~= nil and reused.name == 'fire'"));
+    EXPECT_TRUE(Holds("c1.transform.position == Vector3.New(1, 2, 3)"));
+    EXPECT_TRUE(Holds("c2.transform.parent == parent and c2.transform.localPosition.z == 3"));
+    EXPECT_TRUE(Holds("c3.transform.localScale.y == 2"));
+    ASSERT_TRUE(FramesUntil([&] { return Holds("got.async ~= nil"); }));
+    EXPECT_TRUE(Holds("got.async.transform.parent == parent"));
+    EXPECT_TRUE(Holds("got.async.transform.localScale.z == 2"));
+}

@@ -45,6 +45,24 @@ TEST_F(ResourcerTest, GetTextGivesItsReferenceBack) {
     EXPECT_EQ(Mgr().FindInfo("config/ot"), nullptr);
 }
 
+TEST_F(ResourcerTest, TextAndBytesGetsGiveTheReferenceBackWhenTheBundleLacksTheAsset) {
+    // The bundle "config/ot" holds an asset of another name.
+    kiln::test::BundleBuilder other("config/ot");
+    other.Text("elsewhere", "table");
+    Install("config/ot", other);
+    EXPECT_FALSE(Resourcer::GetText("config", "ot").has_value());
+    EXPECT_EQ(Mgr().FindInfo("config/ot"), nullptr);
+    EXPECT_FALSE(Resourcer::GetBytes("config", "ot").has_value());
+    EXPECT_EQ(Mgr().FindInfo("config/ot"), nullptr);
+    // A reference someone else holds stays theirs.
+    Mgr().GetAsset<kiln::engine::Asset>("config/ot");
+    ASSERT_NE(Mgr().FindInfo("config/ot"), nullptr);
+    const int32_t held = Mgr().FindInfo("config/ot")->cite;
+    EXPECT_FALSE(Resourcer::GetText("config", "ot").has_value());
+    ASSERT_NE(Mgr().FindInfo("config/ot"), nullptr);
+    EXPECT_EQ(Mgr().FindInfo("config/ot")->cite, held);
+}
+
 TEST_F(ResourcerTest, RequestIdsWrapFromTheLargestToOne) {
     Resourcer::_uid = 2147483646;
     EXPECT_EQ(Resourcer::GetUID(), 2147483647);

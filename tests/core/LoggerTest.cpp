@@ -5,6 +5,9 @@
 #include <regex>
 
 #include "core/FileTool.h"
+#include "core/ObjectPool.h"
+#include "engine/Player.h"
+#include "engine/SceneObject.h"
 #include "support/CapturedLog.h"
 #include "support/TempDir.h"
 
@@ -164,6 +167,8 @@ TEST(Logger, CaptureTrimKeepsFilesUpTo512000Bytes) {
     dir.Write("Error", std::string(512001, 'e'));
     Logger::InitLog();
     EXPECT_TRUE(Core::FileTool::IsExistFile(dir.File("Error")));
+    Logger::ResetCapture();
+    Logger::SetLogPath({});
 }
 
 TEST(Logger, CaptureQueuesCapturedTypesAndWritesTheirFiles) {
@@ -180,6 +185,7 @@ TEST(Logger, CaptureQueuesCapturedTypesAndWritesTheirFiles) {
     EXPECT_EQ("\nfirst\ntrace1\nsecond\ntrace2", TempDir::ReadFile(dir.File("log/Error")));
     EXPECT_EQ("\nwarn\ntrace3", TempDir::ReadFile(dir.File("log/Warning")));
     EXPECT_FALSE(Core::FileTool::IsExistFile(dir.File("log/Log")));
+    Logger::SetLogPath({});
 }
 
 TEST(Logger, CaptureWriteFailureIsSkipped) {
@@ -191,4 +197,27 @@ TEST(Logger, CaptureWriteFailureIsSkipped) {
     Logger::HandleLog("lost", "", Type::Assert);
     EXPECT_NO_THROW(Logger::WriteLogs());
     EXPECT_EQ(0u, Logger::QueuedLogCount());
+    Logger::SetLogPath({});
+}
+
+TEST(Logger, TheCaptureComponentTrimsWhenMadeAndWritesOnTheGuiPass) {
+    TempDir dir;
+    kiln::engine::Player player;
+    Logger::SetLogPath(dir.Path());
+    Logger::ResetCapture();
+    dir.Write("Error", std::string(512001, 'e'));
+    kiln::engine::SceneObject::Create("Log")->AddComponent<Logger>();
+    EXPECT_FALSE(Core::FileTool::IsExistFile(dir.File("Error")));  // trimmed on creation
+
+    Logger::HandleLog("boom", "at frame 1", Type::Error);
+    const std::size_t pooledBefore = Core::ObjectPool::Count(typeid(Logger::LogData));
+    player.Step(0.02f);
+    EXPECT_EQ(Logger::QueuedLogCount(), 0u);
+    EXPECT_EQ(TempDir::ReadFile(dir.File("Error")), "\nboom\nat frame 1");
+    // The written record went back to the pool, emptied, and is the next one taken.
+    EXPECT_EQ(Core::ObjectPool::Count(typeid(Logger::LogData)), pooledBefore + 1);
+    Logger::HandleLog("again", "", Type::Warning);
+    EXPECT_EQ(Core::ObjectPool::Count(typeid(Logger::LogData)), pooledBefore);
+    Logger::ResetCapture();
+    Logger::SetLogPath({});
 }

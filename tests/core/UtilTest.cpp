@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <regex>
 
 #include "core/MemoryPreferenceStore.h"
+#include "engine/Random.h"
 #include "support/TempDir.h"
 
 using Core::AppPaths;
@@ -207,6 +209,19 @@ TEST(UtilConversions, RandomRanges) {
         float f = Util::Random(1.0f, 2.0f);
         EXPECT_TRUE(f >= 1.0f && f <= 2.0f);
     }
+}
+
+TEST(UtilConversions, RandomDrawsFromTheEnginesGenerator) {
+    // The same seed gives the engine's own sequence, interleaving both range forms.
+    kiln::engine::Random::InitState(20261229);
+    const std::vector<double> fromUtil = {double(Util::Random(0, 1000)), Util::Random(0.0f, 1.0f),
+                                          double(Util::Random(-5, 5))};
+    kiln::engine::Random::InitState(20261229);
+    const std::vector<double> fromEngine = {double(kiln::engine::Random::Range(0, 1000)),
+                                            kiln::engine::Random::Range(0.0f, 1.0f),
+                                            double(kiln::engine::Random::Range(-5, 5))};
+    EXPECT_EQ(fromUtil, fromEngine);
+    kiln::engine::Random::InitState(std::random_device{}());
 }
 
 TEST(UtilClocks, EpochMillisecondsAndTimeOfDay) {

@@ -91,6 +91,9 @@ TEST_F(CoreLuaTest, UtilPreferencesAndCodecs) {
         assert(Util.Decode(Util.Encode("text")) == "text")
         assert(Util.md5("abc") == "900150983cd24fb0d6963f7d28e17f72")
         assert(Util.Int(2.5) == 2)
+        assert(Util.Int(true) == 1 and Util.Int(false) == 0)
+        assert(Util.Int("42") == 42)
+        assert(Util.Long(10) == 16 and Util.Long("ff") == 255)
         assert(Util.GetPlatForm() == 100)
     )");
     EXPECT_EQ(player->GetPreferences().GetString("MUNE__fromLua"), "v1");
@@ -161,6 +164,51 @@ TEST_F(CoreLuaTest, FileToolGivesNilWhereThereIsNoResult) {
         assert(missing.exists == false and missing.length == 0)
         assert(Core.FileTool.GetFileInfo("") == nil)
     )");
+}
+
+TEST_F(CoreLuaTest, FileToolWriteFormsAndAbsentArguments) {
+    kiln::test::CapturedLog log(Logger::LogLevel::DEBUG);
+    const std::string dir = data.Path().string();
+    Run("local dir = '" + dir + R"('
+        local F = Core.FileTool
+        assert(F.WriteAllText(dir .. "/t.txt", "one", F.utf8))
+        assert(F.WriteAllText(dir .. "/t.txt", "+two", F.utf8, true))
+        assert(F.WriteAllText(dir .. "/t.txt", "+three", true))
+        assert(F.ReadAllText(dir .. "/t.txt") == "one+two+three")
+        assert(F.WriteAllText(dir .. "/t.txt", "new", F.utf8, false))
+        assert(F.ReadAllText(dir .. "/t.txt") == "new")
+        -- Absent contents empty the file; an absent path writes nothing.
+        assert(F.WriteAllText(dir .. "/t.txt", nil) == true)
+        assert(F.ReadAllText(dir .. "/t.txt") == "")
+        assert(F.WriteAllText(nil, "x") == false)
+        -- Absent data is the argument error, not a script error.
+        assert(F.WriteBytesToFile(dir .. "/b.bin", nil, false) == false)
+        assert(F.IsExistFile(dir .. "/b.bin") == false)
+    )");
+    EXPECT_TRUE(log.Contains("FileTool.WriteAllText(),args Error (contents == null)"));
+    EXPECT_TRUE(log.Contains("FileTool.WriteAllText(),args Error (path == null)"));
+    EXPECT_FALSE(log.Contains("(path.Length < 1)"));
+    EXPECT_TRUE(log.Contains("FileTool.writeBytesToFile(),args Error"));
+    EXPECT_NE(Fails("Core.FileTool.WriteAllText('" + dir + "/t.txt', 'x', 7)"), "");
+}
+
+TEST_F(CoreLuaTest, AssetConstListsAreTheShellsOwn) {
+    Run(R"(
+        local list = AssetConst.preloadFiles
+        list:Add("roles/hero")
+        assert(list.Count == 1 and #list == 1 and list[1] == "roles/hero" and list[2] == nil)
+        assert(AssetConst.preloadFiles:Contains("roles/hero"))
+        assert(AssetConst.stayMemery.Count == 4)
+    )");
+    // What the script added is the shell's list: the availability check sees it.
+    EXPECT_EQ(AssetConst::preloadFiles, (std::vector<std::string>{"roles/hero"}));
+    EXPECT_TRUE(AssetConst::IsAppSources("roles/hero"));
+    Run(R"(
+        assert(AssetConst.preloadFiles:Remove("roles/hero") == true)
+        assert(AssetConst.preloadFiles:Remove("roles/hero") == false)
+    )");
+    EXPECT_FALSE(AssetConst::IsAppSources("roles/hero"));
+    EXPECT_NE(Fails("AssetConst.preloadFiles = {}"), "");
 }
 
 TEST_F(CoreLuaTest, AssetConstPairTextRoundTripAndConstants) {

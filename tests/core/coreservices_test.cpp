@@ -21,6 +21,7 @@
 #include "engine/SceneObject.h"
 #include "support/LogCatcher.h"
 #include "support/NginxServer.h"
+#include "support/SavedAppFacts.h"
 #include "support/TempDir.h"
 #include "update/UpdateLog.h"
 
@@ -34,6 +35,8 @@ namespace {
 
 class CoreServicesTest : public ::testing::Test {
 protected:
+    // Platform and reachability go back as they were after each test.
+    kiln::test::SavedAppFacts savedFacts;
     void SetUp() override {
         Log::SetConsoleSink(false);
         m_level = Logger::level.load();

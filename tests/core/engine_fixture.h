@@ -16,6 +16,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "luabridge/LuaClientTovi.h"
+#include "support/SavedAppFacts.h"
 #include "support/TempDir.h"
 
 namespace enginetest {
@@ -34,6 +35,8 @@ inline int CountOf(const std::string& text, const std::string& part) {
 
 class EngineFixture : public ::testing::Test {
 protected:
+    // Platform and reachability go back as they were after each test.
+    kiln::test::SavedAppFacts savedFacts;
     void SetUp() override {
         player = std::make_unique<kiln::engine::Player>();
         kiln::engine::Application::SetInternetReachability(

@@ -42,6 +42,14 @@ struct RestartCase {
     int calls;
 };
 
+std::string CaseName(const RestartCase& c) {
+    return std::string(c.switchAccount ? "switchAccount" : "sameAccount") + "_" +
+           std::to_string(c.calls) + "calls";
+}
+void PrintTo(const RestartCase& c, std::ostream* os) {
+    *os << CaseName(c);
+}
+
 class EngineRestartTest : public EngineFixture,
                           public ::testing::WithParamInterface<RestartCase> {};
 
@@ -77,7 +85,8 @@ TEST_P(EngineRestartTest, ClearsOnTheNextFrameAndStartsOnTheOneAfter) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, EngineRestartTest,
                          ::testing::Values(RestartCase{true, 1}, RestartCase{false, 1},
-                                           RestartCase{false, 2}, RestartCase{true, 2}));
+                                           RestartCase{false, 2}, RestartCase{true, 2}),
+                         [](const auto& info) { return CaseName(info.param); });
 
 TEST_F(EngineFixture, InitGameWithARunningClientTearsItDownFirst) {
     engine->StartUp();

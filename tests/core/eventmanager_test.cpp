@@ -104,6 +104,20 @@ TEST_F(EventManagerTest, LastOnceListenerTakesTheContextWithIt) {
     EXPECT_EQ(calls, (std::vector<std::string>{"a"}));
 }
 
+TEST_F(EventManagerTest, OneIdentityInTwoScopesIsTwoContexts) {
+    // A table of a new VM may lie where a table of an old one lay: its scope tells them apart.
+    auto identity = std::make_shared<int>(0);
+    int oldVm = 0, newVm = 0;
+    const EventContext before(identity.get(), identity, &oldVm);
+    const EventContext after(identity.get(), identity, &newVm);
+    ASSERT_TRUE(EventManager::AddListener(before, "hit", "t", Listener("old")));
+    EXPECT_FALSE(EventManager::HasListener(after, "hit", "t"));
+    EXPECT_TRUE(EventManager::AddListener(after, "hit", "t", Listener("new")));
+    EXPECT_TRUE(EventManager::Trigger(after, "hit", {}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"new"}));
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(EventManagerTest, DuplicateTagIsRefused) {
     struct Case {
         EventManager::Tag tag;

@@ -19,6 +19,7 @@
 #include "engine/SceneObject.h"
 #include "support/BundleBuilder.h"
 #include "support/LogCatcher.h"
+#include "support/SavedAppFacts.h"
 #include "support/TempDir.h"
 
 using namespace kiln::engine;
@@ -39,6 +40,8 @@ const char* kLanguageScript =
 
 class GameConfigTest : public ::testing::Test {
 protected:
+    // Platform and reachability go back as they were after each test.
+    kiln::test::SavedAppFacts savedFacts;
     void SetUp() override {
         Log::SetConsoleSink(false);
         m_level = Logger::level.load();
@@ -485,7 +488,8 @@ TEST_F(GameConfigTest, LocalAssetsPathByPlatform) {
 }
 
 TEST_F(GameConfigTest, NetworkReachability) {
-    // The lines are warnings, logged from the level INFO on (release builds start at ERROR).
+    // The warnings show at the default level of a debug build but not of a release build
+    // (ERROR), so the level is set here; the fixture puts it back.
     Logger::level = Logger::LogLevel::INFO;
     struct Case {
         NetworkReachability reach;

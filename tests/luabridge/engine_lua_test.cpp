@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "../core/engine_fixture.h"
+#include "core/EventManager.h"
 #include "luavm/Lua.h"
 
 namespace {
@@ -34,6 +36,55 @@ end
     EXPECT_EQ(CountOf(Engine::GetLogError(), "later"), 0);
     Frames(2, 0.1f);
     EXPECT_EQ(CountOf(Engine::GetLogError(), "later"), 1);
+}
+
+TEST_F(EngineFixture, TheEventBusIsATickObjectForTheScripts) {
+    scripts.Write("Main.lua", R"(
+function Main(debug)
+  Engine.AddTickObject(Core.Manager.EventManager.instance)
+end
+function Drop() Engine.RemoveTickObject(Core.Manager.EventManager.instance) end
+)");
+    engine->StartUp();
+    Core::Manager::EventManager* bus = &Core::Manager::EventManager::instance();
+    const auto& objects = engine->TickObjects();
+    EXPECT_EQ(std::count(objects.begin(), objects.end(), bus), 1) << Engine::GetLogError();
+    LuaClientTovi::CallLuaFunction("Drop");
+    EXPECT_EQ(std::count(engine->TickObjects().begin(), engine->TickObjects().end(), bus), 0);
+}
+
+TEST_F(EngineFixture, ScriptsDriveTheEventBusAcrossARestart) {
+    scripts.Write("Main.lua", R"(
+local E = Core.Manager.EventManager
+local got = {}
+ctx = {}
+function Main(debug)
+  local function note(t) Engine.AddContentToErrorLog(t) end
+  note("add " .. tostring(E.AddListener(ctx, "hit", "t", function(a, b) got[#got + 1] = a .. b end)))
+  note("again " .. tostring(E.AddListener(ctx, "hit", "t", function() end)))
+  note("has " .. tostring(E.HasListener(ctx, "hit", "t")) .. " " .. tostring(E.HasListener({}, "hit", "t")))
+  E.Trigger(ctx, "hit", {"x", 1})
+  E.Dispatch(ctx, "hit", {"y", 2})
+end
+function Got() return table.concat(got, ",") end
+function Pump() E.instance:Update() end
+function Drop() return E.RemoveListener(ctx, "hit", "t") end
+)");
+    engine->StartUp();
+    const auto got = [] { return std::get<std::string>(*LuaClientTovi::InvokeFunction("Got")); };
+    EXPECT_EQ(got(), "x1");
+    LuaClientTovi::CallLuaFunction("Pump");
+    EXPECT_EQ(got(), "x1,y2");
+    EXPECT_EQ(CountOf(Engine::GetLogError(), "add true"), 1) << Engine::GetLogError();
+    EXPECT_EQ(CountOf(Engine::GetLogError(), "again false"), 1);
+    EXPECT_EQ(CountOf(Engine::GetLogError(), "has true false"), 1);
+    // A new VM's context is new, whatever address its table has.
+    engine->ReStartGame(false);
+    Frames(2);
+    ASSERT_NE(LuaClientTovi::Current(), nullptr);
+    EXPECT_EQ(CountOf(Engine::GetLogError(), "add true"), 2) << Engine::GetLogError();
+    EXPECT_EQ(got(), "x1");
+    EXPECT_TRUE(std::get<bool>(*LuaClientTovi::InvokeFunction("Drop")));
 }
 
 TEST_F(EngineFixture, UnstartedDelayedRoutineRunsOnlyOnceStarted) {

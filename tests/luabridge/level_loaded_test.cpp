@@ -45,6 +45,13 @@ struct LoadCase {
     const char* line;  // what the script notes
 };
 
+std::string CaseName(const LoadCase& c) {
+    return std::string(c.scene) + (c.mode == LoadSceneMode::Additive ? "_additive" : "_single");
+}
+void PrintTo(const LoadCase& c, std::ostream* os) {
+    *os << CaseName(c);
+}
+
 class LevelLoadedCaseTest : public LevelLoadedTest,
                             public ::testing::WithParamInterface<LoadCase> {};
 
@@ -63,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
     Modes, LevelLoadedCaseTest,
     ::testing::Values(LoadCase{"Loading", LoadSceneMode::Single, "level n=1 0 number"},
                       LoadCase{"Hud", LoadSceneMode::Single, "level n=1 1 number"},
-                      LoadCase{"Hud", LoadSceneMode::Additive, "level n=1 1 number"}));
+                      LoadCase{"Hud", LoadSceneMode::Additive, "level n=1 1 number"}),
+    [](const auto& info) { return CaseName(info.param); });
 
 TEST_F(LevelLoadedTest, LoadByIndexAndLoadsInARow) {
     engine->StartUp();

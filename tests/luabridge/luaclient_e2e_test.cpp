@@ -20,6 +20,7 @@
 #include "luavm/Lua.h"
 #include "luavm/ScriptErrors.h"
 #include "support/BundleBuilder.h"
+#include "support/SavedAppFacts.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -70,6 +71,8 @@ constexpr const char* kItemLua = R"(return { name = "sword" })";
 
 class LuaClientE2E : public ::testing::Test {
 protected:
+    // Platform and reachability go back as they were after each test.
+    kiln::test::SavedAppFacts savedFacts;
     void SetUp() override {
         player = std::make_unique<kiln::engine::Player>();
         kiln::engine::Application::SetInternetReachability(

@@ -18,6 +18,7 @@
 #include "platform/SDKHelper.h"
 #include "platform/SDKParent.h"
 #include "support/LogCatcher.h"
+#include "support/SavedAppFacts.h"
 #include "support/TempDir.h"
 #include "support/WiredShell.h"
 
@@ -37,6 +38,8 @@ public:
 
 class SdkHelperTest : public ::testing::Test {
 protected:
+    // Platform and reachability go back as they were after each test.
+    kiln::test::SavedAppFacts savedFacts;
     void SetUp() override {
         config =
             static_cast<GameConfig*>(SceneObject::Create("Config")->AddComponent("GameConfig"));

@@ -6,6 +6,7 @@
 #include "assets/AssetConst.h"
 #include "core/AppPaths.h"
 #include "core/CoreServices.h"
+#include "core/ShellStartUp.h"
 #include "core/GameConfig.h"
 #include "core/Logger.h"
 #include "core/PlatformDataAll.h"
@@ -15,8 +16,8 @@
 
 namespace kiln::test {
 
-// A running player over fresh package and data folders, with the core services wired to the
-// engine and the shell's components registered; everything global it touched is put back when
+// A running player over fresh package and data folders, with every service wired as the running
+// shell wires it (ShellStartUp::InstallServices) and the shell's components registered; everything global it touched is put back when
 // it goes away (log switches and level, secrets, the platform table, the asset constants).
 class WiredShell {
 public:
@@ -27,13 +28,13 @@ public:
         PlatformDataAll::Reset();
         player = std::make_unique<kiln::engine::Player>(
             kiln::engine::PlayerOptions{package.Path().string(), data.Path().string()});
-        Core::CoreServices::InstallEngineServices();
+        Core::ShellStartUp::InstallServices();
         Core::CoreServices::RegisterShellComponents();
     }
     ~WiredShell() {
         player->Shutdown();
         player.reset();
-        Core::CoreServices::UninstallEngineServices();
+        Core::ShellStartUp::UninstallServices();
         GameConfig::ResetSecrets();
         kiln::engine::Log::SetEnabled(true);
         Logger::level = m_level;

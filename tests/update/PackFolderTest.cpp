@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <random>
 #include <thread>
 
+#include "core/Threader.h"
 #include "support/MemoryCeiling.h"
 #include "support/TempDir.h"
 #include "update/LZ4Helper.h"
@@ -201,6 +203,38 @@ TEST_F(PackFolderTest, ProgressCanBePolledFromAnotherThread) {
     worker.join();
     EXPECT_EQ(done.load(), total.load());
     EXPECT_EQ(total.load(), static_cast<std::int32_t>(fs::file_size(upk)));
+}
+
+TEST_F(PackFolderTest, AStopOfTheWorkerEndsTheUnpackingBetweenEntriesAndLeavesTheTarget) {
+    dir.Write("p.upk",
+              RawPack(false, {{"/a", Noise(10, 1)}, {"/b", Noise(20, 2)}, {"/c", Noise(30, 3)}}));
+    dir.Write("out/kept.txt", std::string("before"));
+    std::atomic<bool> firstEntryDone{false};
+    std::atomic<bool> finished{false};
+    std::string failure;
+    Core::Threader::RunFunc(Core::Threader::MakeJob([&] {
+        try {
+            PackFolder::Unpack(
+                dir.File("p.upk"), Out(),
+                [&](std::int32_t, std::int32_t) {
+                    // Hold the job after its first entry until the stop request arrives.
+                    firstEntryDone = true;
+                    while (!Core::Threader::IsStopRequested())
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                },
+                nullptr, nullptr, true, false);
+            finished = true;
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+    }));
+    while (!firstEntryDone) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Core::Threader::Clear();  // returns once the job has ended
+    EXPECT_FALSE(finished);
+    EXPECT_NE(failure.find("stopped"), std::string::npos) << failure;
+    EXPECT_EQ(Beside(), (std::vector<std::string>{"out", "p.upk", "src"}));
+    EXPECT_FALSE(fs::exists(dir.Path() / "out/a"));
+    EXPECT_EQ(dir.Read("out/kept.txt"), "before");
 }
 
 TEST_F(PackFolderTest, KeepOrOverwriteExistingFiles) {

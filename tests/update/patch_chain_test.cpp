@@ -324,6 +324,7 @@ TEST_P(PatchChainModes, UnpacksAndRecordsThePack) {
     EXPECT_EQ(SortedVersionFile(), "3;6;lua/main,roles/a");
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, PatchChainModes, ::testing::Values("lz4", "LZMA", "rar"));
+INSTANTIATE_TEST_SUITE_P(Modes, PatchChainModes, ::testing::Values("lz4", "LZMA", "rar"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -41,6 +41,10 @@ struct InitCase {
     bool cacheDeleted;
 };
 
+void PrintTo(const InitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class LocalVersionInit : public LocalVersion, public ::testing::WithParamInterface<InitCase> {};
 
 TEST_P(LocalVersionInit, ReadsTheFileOrTakesTheInstalledVersions) {

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "core/Util.h"
+#include "support/CapturedLog.h"
 #include "support/FaultServer.h"
 #include "support/NginxServer.h"
 #include "update/versionmgr_fixture.h"
@@ -80,6 +81,44 @@ TEST_F(StatusCheck, CheckStatusSkipsToPreloadAndDone) {
     Start(true);
     ASSERT_TRUE(PumpUntil([&] { return completions == 2; }));
     EXPECT_EQ(states, (std::vector<State>{State::preload, State::done}));
+}
+
+// The inner object's text as given, Base64-wrapped into a reply.
+std::string RawStatusReply(const std::string& inner) {
+    return "{\"isbos\":\"" + Util::Encode(inner) + "\"}";
+}
+
+TEST_F(StatusCheck, MembersNeitherStatusNorAddressAreIgnoredWhateverTheirValue) {
+    ServeStatus(
+        RawStatusReply("{\"abcdecountvwxyq\":5,\"abcdeflagsvwxyq\":{\"a\":[1,true]},"
+                       "\"abcdsstatusvwxyq\":\"fghii1klmno\",\"abcdenonevwxyq\":null}"));
+    mgr->Init();
+    Start(true);
+    ASSERT_TRUE(PumpUntil([&] { return completions == 1 || !errors.empty(); }));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(mgr->GetDeliverState(), 1);
+}
+
+TEST_F(StatusCheck, AStatusOrAddressThatIsNotATextEndsTheParse) {
+    for (const char* inner :
+         {"{\"abcdsstatusvwxyq\":1}",
+          "{\"abcdsurlvwxyq\":[\"http://a/\"],\"abcdsstatusvwxyq\":\"fghii1klmno\"}"}) {
+        SCOPED_TRACE(inner);
+        ServeStatus(RawStatusReply(inner));
+        mgr = std::make_unique<Core::VersionMgr>();
+        kiln::test::CapturedLog log;
+        mgr->Init();
+        Start(true);
+        // The reply is read and the parse ends with the failure logged (in the second reply
+        // before the status member is reached): no status is learnt,
+        // and the machine waits for the query's time-out.
+        ASSERT_TRUE(
+            PumpUntil([&] { return log.Contains("VersionMgr:_CheckServerDeliverState() "); }));
+        EXPECT_EQ(mgr->deliverStatus(), EDeliverServerStatus::EDeliverServerStatus_UnInit);
+        EXPECT_EQ(mgr->state(), State::checkServerDeliver);
+        EXPECT_EQ(completions, 0);
+        EXPECT_TRUE(errors.empty());
+    }
 }
 
 TEST_F(StatusCheck, NormalStatusFetchesTheVersionTextAndFinishesWhenNothingIsDue) {

@@ -13,6 +13,14 @@ struct CalcCase {
     bool bigPatch;
 };
 
+std::string CaseName(const CalcCase& c) {
+    return "from" + std::to_string(c.cacheVersion) + "_size" + std::to_string(c.size) +
+           (c.bigPatch ? "_bigPatch" : "");
+}
+void PrintTo(const CalcCase& c, std::ostream* os) {
+    *os << CaseName(c);
+}
+
 class VersionMgrCalc : public VersionMgrFixture, public ::testing::WithParamInterface<CalcCase> {};
 
 // Server list 5 (0), 6 (10,240), 7 (20,480), installed shown version '1.2', big patch '1.2.4' of
@@ -28,7 +36,8 @@ TEST_P(VersionMgrCalc, PatchSizeAndBigPatchChoice) {
 
 INSTANTIATE_TEST_SUITE_P(PartExamples, VersionMgrCalc,
                          ::testing::Values(CalcCase{5, 30000, true}, CalcCase{6, 20480, false},
-                                           CalcCase{7, 0, false}, CalcCase{4, 0, false}));
+                                           CalcCase{7, 0, false}, CalcCase{4, 0, false}),
+                         [](const auto& info) { return CaseName(info.param); });
 
 TEST(VersionMgrFormatUrl, CollapsesDoubledSlashesAfterTheScheme) {
     struct Case {

@@ -109,6 +109,10 @@ struct PartsCase {
     std::int32_t parts;
 };
 
+void PrintTo(const PartsCase& c, std::ostream* os) {
+    *os << c.memoryMB << " MB, " << c.processors << " cpu: " << c.parts << " parts";
+}
+
 class WebLoaderEXParts : public testing::TestWithParam<PartsCase> {};
 
 TEST_P(WebLoaderEXParts, DownloadsTheExactBytesInTheDevicesNumberOfParts) {
@@ -345,7 +349,8 @@ TEST_P(WebLoaderEXDelay, ReportsTheFinalErrorAfterLoadGapPlusOneSteps) {
     EXPECT_EQ(faults.RequestCount(), 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Gaps, WebLoaderEXDelay, testing::Values(0, 2, 30));
+INSTANTIATE_TEST_SUITE_P(Gaps, WebLoaderEXDelay, testing::Values(0, 2, 30),
+                         [](const auto& info) { return "gap" + std::to_string(info.param); });
 
 TEST(WebLoaderEX, RestartsThreeTimesPerSixtySeconds) {
     FaultServer faults;

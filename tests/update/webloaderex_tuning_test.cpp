@@ -23,6 +23,11 @@ struct TuningCase {
     std::int32_t wantMaxSegments;
 };
 
+void PrintTo(const TuningCase& c, std::ostream* os) {
+    *os << c.memoryMB << " MB, " << c.processors << " cpu, buffer " << c.bufferSize << ", sleep "
+        << c.sleep << (c.force ? ", forced" : "");
+}
+
 class WebLoaderEXTuning : public testing::TestWithParam<TuningCase> {};
 
 TEST_P(WebLoaderEXTuning, ChoosesBufferThrottleAndPartsByMemory) {

@@ -1,0 +1,124 @@
+#include "core/ShellStartUp.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "assets/AssetConst.h"
+#include "assets/AssetMgr.h"
+#include "assets/Resourcer.h"
+#include "core/AssetsBehaviour.h"
+#include "core/CoreServices.h"
+#include "core/Engine.h"
+#include "core/FileTool.h"
+#include "core/GameConfig.h"
+#include "core/SplashPanel.h"
+#include "engine/AssetBundle.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/SceneObject.h"
+#include "engine/Scenes.h"
+#include "engine/TextAsset.h"
+#include "luavm/LuaState.h"
+#include "update/RarCompress.h"
+#include "update/VersionData.h"
+#include "update/VersionMgr.h"
+
+namespace Core {
+
+namespace {
+
+namespace eng = kiln::engine;
+using Core::Utilities::Resourcer;
+
+// A text asset of the package's built-in resources; none when the package lacks it.
+std::optional<std::string> PackagedText(const std::string& name) {
+    auto* text = eng::Resources::Load<eng::TextAsset>(name);
+    if (!text) return std::nullopt;
+    return text->Text();
+}
+
+void InstallUpdateServices() {
+    VersionMgr::Services s;
+    s.loadTextAsset = PackagedText;
+    s.setUseUpdate = ShellStartUp::SetBundleLoaderUpdate;
+    s.setRemoteVersionData = [](const std::string& text) {
+        if (Engine* engine = Engine::instance()) engine->remote_versionData = text;
+    };
+    s.isReUpdate = [] { return AssetsBehaviour::instance()->reUpdate; };
+    s.reUpdateCallBack = [] { AssetsBehaviour::instance()->ReUpdateCallBack(); };
+    s.warmupShader = [] { Resourcer::WarmupShader(); };
+    // One entry of the preload list, kept loaded under the reference taken here.
+    s.preloadAsset = [](const std::string& entry) {
+        AssetMgr::instance()->GetAsset<eng::Asset>(entry, AssetType::def, false);
+    };
+    s.clearNotExistFiles = [] { AssetMgr::instance()->ClearNotExistFiles(); };
+    VersionMgr::SetServices(std::move(s));
+
+    VersionData::SetBuildTimeLoader([] { return PackagedText("buildTime").value_or(""); });
+    RarCompress::SetLocalCacheURI(AssetConst::localCacheURI);
+    Resourcer::errorLog = [](const std::string& text) { Engine::AddContentToErrorLog(text); };
+}
+
+void InstallConfigurationServices() {
+    GameConfig::Hooks& hooks = GameConfig::GetHooks();
+    hooks.setAssetUpdate = ShellStartUp::SetBundleLoaderUpdate;
+    hooks.setPrintUseAssets = [](bool on) { AssetMgr::printUseAssets = on; };
+    hooks.setLuaLogEnabled = [](bool on) { kiln::lua::LuaState::SetLogEnabled(on); };
+    // The configuration bundle is loaded through the resource facade and taken from the bundle
+    // loader, so the download cache, flattened paths and disguised bundles apply to it too.
+    hooks.loadConfigText = [](const std::string& bundlePath, const std::string& assetName,
+                              bool* bundleFound) -> std::optional<std::vector<uint8_t>> {
+        Resourcer::GetAsset<eng::Asset>(bundlePath);
+        eng::AssetBundle* ab = AssetMgr::instance()->GetAssetsAB(bundlePath);
+        if (bundleFound) *bundleFound = ab != nullptr;
+        if (!ab) return std::nullopt;
+        auto* text = dynamic_cast<eng::TextAsset*>(ab->LoadAsset(assetName, eng::AssetKind::Text));
+        if (!text) return std::nullopt;
+        return text->Bytes();
+    };
+    hooks.releaseConfigBundle = [](const std::string& bundlePath) {
+        AssetMgr::instance()->UnLoadAsset(bundlePath, true, 1);
+    };
+}
+
+}  // namespace
+
+void ShellStartUp::SetBundleLoaderUpdate(bool on) {
+    const std::string installedScripts =
+        AssetConst::localStreamURI + "lua/lua" + AssetConst::BUNDLE_EXTENSION;
+    AssetMgr::useUpdate = on || FileTool::IsExistFile(installedScripts);
+}
+
+void ShellStartUp::InstallServices() {
+    CoreServices::InstallEngineServices();
+    InstallUpdateServices();
+    InstallConfigurationServices();
+}
+
+void ShellStartUp::UninstallServices() {
+    AssetsBehaviour::instance()->Reset();
+    VersionMgr::instance()->Reset();
+    VersionMgr::SetServices({});
+    VersionData::SetBuildTimeLoader(nullptr);
+    RarCompress::SetLocalCacheURI("");
+    Resourcer::errorLog = nullptr;
+    GameConfig::GetHooks() = {};
+    AssetMgr::printUseAssets = false;
+    kiln::lua::LuaState::SetLogEnabled(true);
+    CoreServices::UninstallEngineServices();
+}
+
+bool ShellStartUp::Start(const std::string& packageDir) {
+    InstallServices();
+    CoreServices::RegisterShellComponents();
+    if (!CoreServices::LoadPackageSettings(packageDir)) return false;
+    if (!eng::Scenes::LoadScene(0)) return false;
+    // The first scene's configuration exists now; the core object reads it as it wakes.
+    if (Engine::instance() == nullptr) eng::SceneObject::Create("Engine")->AddComponent<Engine>();
+    if (SplashPanel::instance() == nullptr)
+        eng::SceneObject::Create("SplashPanel")->AddComponent<SplashPanel>();
+    return true;
+}
+
+}  // namespace Core
