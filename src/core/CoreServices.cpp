@@ -23,6 +23,10 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/web/WebRequest.h"
+#include "luabridge/LuaBehaviour.h"
+#include "luabridge/LuaPanel.h"
+#include "luabridge/LuaPhalanxItem.h"
+#include "luabridge/LuaUIEventListener.h"
 #include "platform/LogHelp.h"
 #include "platform/SDKHelper.h"
 #include "platform/SDKParent.h"
@@ -219,6 +223,10 @@ void CoreServices::RegisterShellComponents() {
     SDKHelper::Register();
     SDKParent::Register();
     LogHelp::Register();
+    Common::LuaBehaviour::Register();
+    Common::LuaPanel::Register();
+    Common::LuaUIEventListener::Register();
+    LuaPhalanxItem::Register();
 }
 
 bool CoreServices::LoadPackageSettings(const std::string& packageDir) {

@@ -1,5 +1,9 @@
 #include "luabridge/ShellLua.h"
 
+#include "luabridge/LuaBehaviour.h"
+#include "luabridge/LuaPanel.h"
+#include "luabridge/LuaPhalanxItem.h"
+#include "luabridge/LuaUIEventListener.h"
 #include "update/UpdateLua.h"
 
 void ShellLua::RegisterAll(kiln::lua::Registry& registry) {
@@ -8,4 +12,8 @@ void ShellLua::RegisterAll(kiln::lua::Registry& registry) {
     RegisterSceneLoaderLua(registry);
     RegisterAssetsBehaviourLua(registry);
     Core::UpdateLua::RegisterUpdateLua(registry);
+    Core::Common::LuaBehaviour::RegisterLua(registry);
+    Core::Common::LuaPanel::RegisterLua(registry);
+    Core::Common::LuaUIEventListener::RegisterLua(registry);
+    LuaPhalanxItem::RegisterLua(registry);
 }
