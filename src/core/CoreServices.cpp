@@ -30,6 +30,7 @@
 #include "platform/LogHelp.h"
 #include "platform/SDKHelper.h"
 #include "platform/SDKParent.h"
+#include "presentation/PresentationServices.h"
 #include "uikit/UIKit.h"
 #include "update/CodeProgress.h"
 #include "update/LZMAHelper.h"
@@ -198,6 +199,7 @@ void CoreServices::InstallEngineServices() {
         eng::Resources::UnloadUnusedAssets();
         eng::GC::Collect();
     };
+    PresentationServices::Install();
 }
 
 void CoreServices::UninstallEngineServices() {
@@ -215,6 +217,7 @@ void CoreServices::UninstallEngineServices() {
     ObjectPool::Log().Set(nullptr);
     GameConfig::GetHooks().setAssetUpdate = nullptr;
     GameConfig::GetHooks().collect = nullptr;
+    PresentationServices::Uninstall();
 }
 
 void CoreServices::RegisterShellComponents() {
@@ -227,6 +230,7 @@ void CoreServices::RegisterShellComponents() {
     Common::LuaPanel::Register();
     Common::LuaUIEventListener::Register();
     LuaPhalanxItem::Register();
+    PresentationServices::RegisterComponents();
 }
 
 bool CoreServices::LoadPackageSettings(const std::string& packageDir) {

@@ -4,6 +4,7 @@
 #include "luabridge/LuaPanel.h"
 #include "luabridge/LuaPhalanxItem.h"
 #include "luabridge/LuaUIEventListener.h"
+#include "presentation/PresentationServices.h"
 #include "update/UpdateLua.h"
 
 void ShellLua::RegisterAll(kiln::lua::Registry& registry) {
@@ -16,4 +17,5 @@ void ShellLua::RegisterAll(kiln::lua::Registry& registry) {
     Core::Common::LuaPanel::RegisterLua(registry);
     Core::Common::LuaUIEventListener::RegisterLua(registry);
     LuaPhalanxItem::RegisterLua(registry);
+    Core::PresentationServices::RegisterLua(registry);
 }
