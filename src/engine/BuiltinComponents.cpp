@@ -3,6 +3,7 @@
 #include "engine/BoxCollider.h"
 #include "engine/Camera.h"
 #include "engine/ComponentRegistry.h"
+#include "engine/Skybox.h"
 
 namespace kiln::engine {
 
@@ -10,6 +11,7 @@ void RegisterBuiltinComponents() {
     // The transform is part of every scene object and is never added by name.
     Camera::Register();
     BoxCollider::Register();
+    Skybox::Register();
 }
 
 }  // namespace kiln::engine
