@@ -1,14 +1,18 @@
 #include "presentation/PresentationServices.h"
 
+#include "presentation/Scene.h"
 #include "presentation/scene/CameraZoom.h"
 
 namespace Core {
 
 void PresentationServices::RegisterComponents() {
     CameraZoom::Register();
+    Scene::Register();
 }
 
-void PresentationServices::RegisterLua(kiln::lua::Registry& /*registry*/) {}
+void PresentationServices::RegisterLua(kiln::lua::Registry& registry) {
+    Scene::RegisterLua(registry);
+}
 
 void PresentationServices::Install() {}
 
