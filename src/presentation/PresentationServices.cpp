@@ -2,6 +2,8 @@
 
 #include "presentation/Scene.h"
 #include "presentation/scene/CameraZoom.h"
+#include "presentation/ui/UIUtil.h"
+#include "uikit/UITools.h"
 
 namespace Core {
 
@@ -12,10 +14,16 @@ void PresentationServices::RegisterComponents() {
 
 void PresentationServices::RegisterLua(kiln::lua::Registry& registry) {
     Scene::RegisterLua(registry);
+    Utilities::UIUtil::RegisterLua(registry);
 }
 
-void PresentationServices::Install() {}
+void PresentationServices::Install() {
+    kiln::uikit::UITools::SetSafeAreaProvider(&Utilities::UIUtil::SafeArea);
+}
 
-void PresentationServices::Uninstall() {}
+void PresentationServices::Uninstall() {
+    kiln::uikit::UITools::SetSafeAreaProvider({});
+    Utilities::UIUtil::ResetCache();
+}
 
 }  // namespace Core
