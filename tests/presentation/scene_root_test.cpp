@@ -6,6 +6,7 @@
 
 #include "PresentationFixture.h"
 #include "engine/Camera.h"
+#include "engine/Handle.h"
 #include "engine/Layers.h"
 #include "engine/Material.h"
 #include "engine/Skybox.h"
@@ -112,11 +113,11 @@ TEST_F(SceneRootTest, ResetUnlocksAtOnceAndTheNextWriteCountsFromZero) {
 
 TEST_F(SceneRootTest, TheCounterBelongsToTheClassAndSurvivesANewRoot) {
     Scene::setDisableTouch(true);
-    Scene* first = scene;
+    kiln::engine::Handle<Scene> first = scene->GetHandle<Scene>();
     auto* second = SceneObject::Create("SceneRoot2")->AddComponent<Scene>();
     EXPECT_EQ(Scene::instance(), second);
     Frame();
-    EXPECT_TRUE(first->IsDestroyed());
+    EXPECT_EQ(first.Get(), nullptr);                     // the older root is gone
     EXPECT_NE(SceneObject::Find("SceneRoot"), nullptr);  // only the component went
     EXPECT_EQ(Scene::DisableTimes(), 1);
     // Without a root the counter still moves.

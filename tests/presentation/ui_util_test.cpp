@@ -139,17 +139,19 @@ TEST_F(UIUtilTest, UIObjectsComeFromTheResourceFacadeUnderTheUILayer) {
     ASSERT_NE(tips, nullptr);
     SceneObject* tipsObject = tips->GetSceneObject();
     EXPECT_FALSE(tips->canPool);
+    auto tipsHandle = tipsObject->GetHandle<SceneObject>();
     UIUtil::RecycleUI(tipsObject);
     Frame();
-    EXPECT_TRUE(tipsObject->IsDestroyed());
+    EXPECT_EQ(tipsHandle.Get(), nullptr);
     // Without a panel the object is destroyed too; an explicit parent is kept.
     SceneObject* holder = SceneObject::Create("Holder");
     SceneObject* plain = UIUtil::GetUIGameObject("tips", holder->GetTransform());
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->GetTransform()->GetParent(), holder->GetTransform());
+    auto plainHandle = plain->GetHandle<SceneObject>();
     UIUtil::RecycleUI(plain);
     Frame();
-    EXPECT_TRUE(plain->IsDestroyed());
+    EXPECT_EQ(plainHandle.Get(), nullptr);
     EXPECT_EQ(UIUtil::GetUI("missing"), nullptr);
 }
 
@@ -185,12 +187,14 @@ TEST_F(UIUtilTest, AddChildResetsTheLocalTransform) {
     EXPECT_FLOAT_EQ(child->GetTransform()->GetLocalScale().x, 1);
     UIUtil::AddChild(parent->GetTransform(), child->GetTransform(), 3, 4, 0);
     EXPECT_FLOAT_EQ(child->GetTransform()->GetLocalPosition().y, 4);
-    SceneObject* other = Child(parent, "Other");
+    auto childHandle = child->GetHandle<SceneObject>();
+    auto otherHandle = Child(parent, "Other")->GetHandle<SceneObject>();
     UIUtil::RemoveAllChildren(parent->GetTransform());
     UIUtil::RemoveAllChildren(nullptr);
+    EXPECT_NE(childHandle.Get(), nullptr);  // at the end of the frame
     Frame();
-    EXPECT_TRUE(child->IsDestroyed());
-    EXPECT_TRUE(other->IsDestroyed());
+    EXPECT_EQ(childHandle.Get(), nullptr);
+    EXPECT_EQ(otherHandle.Get(), nullptr);
     EXPECT_FALSE(parent->IsDestroyed());
 }
 
