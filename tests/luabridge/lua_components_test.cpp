@@ -167,6 +167,23 @@ TEST_F(LuaComponents, ARemovedFunctionIsReleasedByTheNextRegistrationOnly) {
     EXPECT_EQ(Alive(), 0);
 }
 
+TEST_F(LuaComponents, AFunctionMayRemoveAndReplaceItselfWhileItRuns) {
+    auto* button = Widget(panelObject, "Btn", 0, 0, 100, 40);
+    auto* listener = button->GetSceneObject()->AddComponent<LuaUIEventListener>();
+    Set("b", listener);
+    // The second registration releases the parked running function at once.
+    Run("b:RegisterDelegate('OnClick', function(go)\n"
+        "  b:RemoveDelegate('OnClick')\n"
+        "  b:RegisterDelegate('OnClick', Recorder('second'))\n"
+        "  collectgarbage()\n"
+        "  journal[#journal + 1] = 'first ' .. go.name\n"
+        "end)");
+    listener->OnClick();
+    listener->OnClick();
+    EXPECT_EQ(Journal(), "first Btn;second,1,Btn");
+    EXPECT_EQ(listener->ParkedCount(), 0u);
+}
+
 TEST_F(LuaComponents, ADuplicateRegistrationIsLoggedAndKeepsTheFirst) {
     auto* button = Widget(panelObject, "Btn", 0, 0, 100, 40);
     auto* listener = button->GetSceneObject()->AddComponent<LuaUIEventListener>();
