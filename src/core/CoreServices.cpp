@@ -26,10 +26,15 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/web/WebRequest.h"
+#include "luabridge/LuaBehaviour.h"
+#include "luabridge/LuaPanel.h"
+#include "luabridge/LuaPhalanxItem.h"
+#include "luabridge/LuaUIEventListener.h"
 #include "net/NetClock.h"
 #include "platform/LogHelp.h"
 #include "platform/SDKHelper.h"
 #include "platform/SDKParent.h"
+#include "presentation/PresentationServices.h"
 #include "uikit/UIKit.h"
 #include "update/CodeProgress.h"
 #include "update/LZMAHelper.h"
@@ -202,6 +207,7 @@ void CoreServices::InstallEngineServices() {
         eng::Resources::UnloadUnusedAssets();
         eng::GC::Collect();
     };
+    PresentationServices::Install();
 }
 
 void CoreServices::UninstallEngineServices() {
@@ -221,6 +227,7 @@ void CoreServices::UninstallEngineServices() {
     GameConfig::GetHooks().setAssetUpdate = nullptr;
     GameConfig::GetHooks().isAssetUpdate = nullptr;
     GameConfig::GetHooks().collect = nullptr;
+    PresentationServices::Uninstall();
 }
 
 void CoreServices::RegisterShellComponents() {
@@ -232,6 +239,11 @@ void CoreServices::RegisterShellComponents() {
     SDKHelper::Register();
     SDKParent::Register();
     LogHelp::Register();
+    Common::LuaBehaviour::Register();
+    Common::LuaPanel::Register();
+    Common::LuaUIEventListener::Register();
+    LuaPhalanxItem::Register();
+    PresentationServices::RegisterComponents();
 }
 
 bool CoreServices::LoadPackageSettings(const std::string& packageDir) {

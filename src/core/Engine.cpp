@@ -418,7 +418,7 @@ void Engine::SetLogPanelFactory(LogPanelFactory factory) {
 void Engine::ShowLogPanel() {
     if (_logPanel) return;
     Core::Scene* scene = Core::Scene::instance();
-    kiln::engine::Transform* parent = scene ? scene->uiLayer2D : nullptr;
+    kiln::engine::Transform* parent = scene ? scene->uiLayer2D() : nullptr;
     if (!PanelFactory()) return;
     if (kiln::engine::Component* panel = PanelFactory()(parent)) {
         _logPanel = panel->GetHandle<kiln::engine::Component>();

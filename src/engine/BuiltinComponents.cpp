@@ -4,6 +4,7 @@
 #include "engine/Camera.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/HeightFieldCollider.h"
+#include "engine/Skybox.h"
 #include "engine/render/Renderer.h"
 
 namespace kiln::engine {
@@ -14,6 +15,7 @@ void RegisterBuiltinComponents() {
     BoxCollider::Register();
     HeightFieldCollider::Register();
     RegisterRenderComponents();
+    Skybox::Register();
 }
 
 }  // namespace kiln::engine

@@ -1,6 +1,11 @@
 #include "luabridge/ShellLua.h"
 
+#include "luabridge/LuaBehaviour.h"
+#include "luabridge/LuaPanel.h"
+#include "luabridge/LuaPhalanxItem.h"
+#include "luabridge/LuaUIEventListener.h"
 #include "net/TcpGameClientForLua.h"
+#include "presentation/PresentationServices.h"
 #include "update/UpdateLua.h"
 
 void ShellLua::RegisterAll(kiln::lua::Registry& registry) {
@@ -12,4 +17,9 @@ void ShellLua::RegisterAll(kiln::lua::Registry& registry) {
     RegisterSceneManagerLua(registry);
     Core::UpdateLua::RegisterUpdateLua(registry);
     RegisterTcpGameClientForLua(registry);
+    Core::Common::LuaBehaviour::RegisterLua(registry);
+    Core::Common::LuaPanel::RegisterLua(registry);
+    Core::Common::LuaUIEventListener::RegisterLua(registry);
+    LuaPhalanxItem::RegisterLua(registry);
+    Core::PresentationServices::RegisterLua(registry);
 }

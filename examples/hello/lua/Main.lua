@@ -7,6 +7,11 @@ function Main(debug)
   UpdateBeat:Add(function()
     beats = beats + 1
     if beats <= 2 then Say("UpdateBeat " .. beats .. " at frame " .. Time.frameCount) end
+    if beats == 2 then
+      local scene = Core.Scene.instance
+      Say("UI layer " .. scene.uiLayer2D.sceneObject.name .. ", UI camera " ..
+          scene.uiCamera2D.sceneObject.name .. ", main camera " .. scene.mainCamera.sceneObject.name)
+    end
   end)
   ShowMap()
 end

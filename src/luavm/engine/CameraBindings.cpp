@@ -4,6 +4,7 @@
 #include "engine/Camera.h"
 #include "engine/Collider.h"
 #include "engine/Physics.h"
+#include "engine/Skybox.h"
 #include "engine/SceneObject.h"
 #include "luavm/Class.h"
 #include "luavm/Registry.h"
@@ -38,6 +39,9 @@ void EngineBindings::RegisterCameras(Registry& registry) {
         .func("WorldToViewportPoint", &Camera::WorldToViewportPoint)
         .func("ViewportToWorldPoint", &Camera::ViewportToWorldPoint)
         .func("CopyFrom", &Camera::CopyFrom);
+    Class<engine::Skybox>(registry, "Skybox")
+        .base<engine::Component>()
+        .prop("material", &engine::Skybox::GetMaterial, &engine::Skybox::SetMaterial);
     Class<Collider>(registry, "Collider").base<engine::Component>();
     Class<BoxCollider>(registry, "BoxCollider")
         .base<Collider>()
