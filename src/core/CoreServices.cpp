@@ -25,6 +25,7 @@
 #include "engine/web/WebRequest.h"
 #include "net/NetClock.h"
 #include "platform/LogHelp.h"
+#include "platform/SDKFactory.h"
 #include "platform/SDKHelper.h"
 #include "platform/SDKParent.h"
 #include "uikit/UIKit.h"
@@ -223,7 +224,7 @@ void CoreServices::RegisterShellComponents() {
     kiln::uikit::RegisterUIKitComponents();
     GameConfig::Register();
     SDKHelper::Register();
-    SDKParent::Register();
+    SDKFactory::RegisterBridges();
     LogHelp::Register();
 }
 

@@ -22,7 +22,7 @@ public:
     // Restores every seam to its engine-less default (stderr sinks, in-memory preferences, the
     // default paths); for tests and a full restart.
     static void UninstallEngineServices();
-    // Registers the shell's components ("GameConfig", "SDKHelper", "SDKParent", "LogHelp").
+    // Registers the shell's components ("GameConfig", "SDKHelper", the channel bridges, "LogHelp").
     static void RegisterShellComponents();
     // Reads the package's settings files: the platform table's addresses
     // ("settings/platforms.json", when present) and the signing secrets

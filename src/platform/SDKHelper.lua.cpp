@@ -27,29 +27,7 @@ namespace Core {
 
 void CoreLua::RegisterSDKHelperLua(kiln::lua::Registry& registry) {
     using H = SDKHelper;
-    kiln::lua::Class<SDKParent>(registry, "SDKParent")
-        .eq()
-        .func("GetPlatformId", &SDKParent::GetPlatformId)
-        .func("GetUseSdk", &SDKParent::GetUseSdk)
-        .func("GetHostUrl", &SDKParent::GetHostUrl)
-        .func("GetWebUrl", &SDKParent::GetWebUrl)
-        .func("GetVersionUrl", &SDKParent::GetVersionUrl)
-        .func("AutoLogin", &SDKParent::AutoLogin)
-        .func("LoginOut", &SDKParent::LoginOut)
-        .func("SubmitExtraData", &SDKParent::SubmitExtraData)
-        .func("Mmai", &SDKParent::Mmai)
-        .func("SwitchAccount", &SDKParent::SwitchAccount)
-        .func("UpdateApp", &SDKParent::UpdateApp)
-        .func("GetSubChannelId", &SDKParent::GetSubChannelId)
-        .func("GetGameId", &SDKParent::GetGameId)
-        .func("GetNotchInfoStr", &SDKParent::GetNotchInfoStr)
-        .func("GetOnDemandAssetPackNameByNum", &SDKParent::GetOnDemandAssetPackNameByNum)
-        .func("reqestDownLoadAssetPackBySplitNum", &SDKParent::reqestDownLoadAssetPackBySplitNum)
-        .func("getAbsoluteAssetPathBySplitNum", &SDKParent::getAbsoluteAssetPathBySplitNum)
-        .func("removePackBySplitNum", &SDKParent::removePackBySplitNum)
-        .func("isExistInAssetPackBySplitNumAndPath",
-              &SDKParent::isExistInAssetPackBySplitNumAndPath)
-        .func("_InitPlatform", &SDKParent::_InitPlatform);
+    RegisterSDKParentLua(registry);
 
     kiln::lua::Class<SDKHelper>(registry, "SDKHelper")
         .eq()

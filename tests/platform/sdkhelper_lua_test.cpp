@@ -40,7 +40,7 @@ TEST(SdkHelperLua, ScriptsSetTheMessageCallbackAndReachTheBridge) {
                 local sdk = SDKHelper.instance
                 sdk:SetComMsgToLuaCallBack(function(text) received[#received + 1] = text end)
                 assert(sdk.sdkParent:GetGameId() == 1)
-                assert(sdk:GetSubChannelId() == 0)
+                assert(sdk:GetSubChannelId() == 99999)
                 assert(SDKHelper.MSG_TO_LUA == "msgtolua")
                 sdk:OnMessage("msgtolua::MSG_update::end::7")
             )");

@@ -10,6 +10,7 @@
 #include "core/GameConfig.h"
 #include "core/PlatformDataAll.h"
 #include "engine/Application.h"
+#include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
 #include "engine/SceneObject.h"
@@ -57,7 +58,7 @@ TEST_F(SdkHelperTest, CreationAddsTheDefaultBridgeWithItsDefaults) {
     EXPECT_EQ(helper->sdkParent->GetSceneObject(), core);
     EXPECT_TRUE(core->IsKeptAcrossLoads());
     EXPECT_EQ(helper->GetGameId(), 1);
-    EXPECT_EQ(helper->GetSubChannelId(), 0);
+    EXPECT_EQ(helper->GetSubChannelId(), 99999);  // the default bridge's sub-channel
     EXPECT_EQ(helper->sdkParent->GetUseSdk(), -1);
     EXPECT_EQ(helper->sdkParent->GetHostUrl(), "");
     EXPECT_EQ(helper->sdkParent->getAbsoluteAssetPathBySplitNum(2), "");
@@ -169,14 +170,10 @@ TEST_F(SdkHelperTest, ExitMessageQuitsTheApplication) {
 }
 
 TEST_F(SdkHelperTest, BridgePlatformIdReplacesTheRowsAndItsHostOverrideApplies) {
-    PlatformDataEnum asked{};
-    SDKFactory::SetMaker([&](PlatformDataEnum tag, SceneObject* owner) -> SDKParent* {
-        asked = tag;
-        return owner->AddComponent<TestBridge>();
-    });
+    // A channel bridge that reports a platform id of its own, in the place of the default one.
+    ComponentRegistry::Register<TestBridge>("VurkSDKHelper");
     SDKHelper* helper = AddHelper();
-    SDKFactory::SetMaker(nullptr);
-    EXPECT_EQ(asked, config->platformTag);
+    SDKFactory::RegisterBridges();
     EXPECT_NE(dynamic_cast<TestBridge*>(helper->sdkParent), nullptr);
     EXPECT_EQ(config->platformData().platformId, PlatformId::orvo);
     // The host of a row not yet resolved asks the front end's bridge first.

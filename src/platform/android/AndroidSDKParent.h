@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/SDKParent.h"
+
+// The Android bridge base: the bridge that talks to the game activity. Until the activity's calls
+// are built it keeps every default of SDKParent.
+class AndroidSDKParent : public SDKParent {
+public:
+    AndroidSDKParent();
+    ~AndroidSDKParent() override;
+};
