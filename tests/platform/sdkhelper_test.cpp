@@ -84,7 +84,8 @@ TEST_F(SdkHelperTest, OnMessageDispatch) {
     helper->SetComMsgToLuaCallBack([&](const std::string& text) { seen.push_back("lua:" + text); });
     helper->SetLoginHandler([&] { seen.push_back("success"); }, [&] { seen.push_back("fail"); });
     helper->SetLoginCancel([&] { seen.push_back("cancel"); });
-    helper->SetADCallBack([&](const std::string& arg) { seen.push_back("ad:" + arg); });
+    // The default bridge answers the advert request at once; the cases below feed it again.
+    helper->CallAD([&](const std::string& arg) { seen.push_back("ad:" + arg); });
 
     struct Case {
         std::string message;

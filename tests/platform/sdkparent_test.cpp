@@ -197,4 +197,92 @@ TEST_P(BridgeDefaultTest, AnswersItsDefaultAndWritesItsLine) {
 INSTANTIATE_TEST_SUITE_P(Operations, BridgeDefaultTest, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The operations that answer through the front end, and the purchase callbacks.
+class BridgeAnswerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        config =
+            static_cast<GameConfig*>(SceneObject::Create("Config")->AddComponent("GameConfig"));
+        helper = SceneObject::Create("Engine")->AddComponent<SDKHelper>();
+        bridge = helper->sdkParent;
+    }
+    kiln::test::WiredShell shell{"kiln-bridge-"};
+    GameConfig* config = nullptr;
+    SDKHelper* helper = nullptr;
+    SDKParent* bridge = nullptr;
+};
+
+TEST_F(BridgeAnswerTest, CreationLogsKeepsTheObjectAndInitsWithItsName) {
+    LogCatcher log;
+    SceneObject* owner = SceneObject::Create("Channel");
+    owner->AddComponent<SDKParent>();
+    EXPECT_TRUE(owner->IsKeptAcrossLoads());
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines[0].message, "SDKParent.Awake()");
+    EXPECT_EQ(log.lines[1].message, "SDKParent.Init()");
+    EXPECT_EQ(log.lines[1].type, LogType::Warning);
+}
+
+TEST_F(BridgeAnswerTest, AutoLoginFailsBeforeItReturns) {
+    Strings seen;
+    helper->SetLoginHandler([&] { seen.push_back("success"); }, [&] { seen.push_back("fail"); });
+    bridge->AutoLogin();
+    EXPECT_EQ(seen, Strings{"fail"});
+}
+
+TEST_F(BridgeAnswerTest, SwitchAndAdvertAnswerBeforeTheCallReturns) {
+    Strings seen;
+    helper->SwitchLogin([&] { seen.push_back("switched"); });
+    EXPECT_EQ(seen, Strings{"switched"});
+    helper->CallAD([&](const std::string& data) { seen.push_back("ad:" + data); });
+    EXPECT_EQ(seen, (Strings{"switched", "ad:"}));
+}
+
+TEST_F(BridgeAnswerTest, APurchaseWithoutAStoreFailsUnlessTheTestSwitchIsOn) {
+    Strings seen;
+    auto success = [&] { seen.push_back("success"); };
+    auto fail = [&](const std::string& data) { seen.push_back("fail:" + data); };
+    helper->Mmai("{\"price\":6}", success, fail);
+    EXPECT_EQ(seen, Strings{"fail:no store on this platform"});
+
+    config->simulatePurchaseSuccess = true;
+    seen.clear();
+    helper->Mmai("{\"price\":6}", success, fail);
+    EXPECT_EQ(seen, Strings{"success"});
+}
+
+TEST_F(BridgeAnswerTest, PurchaseCallbacksOfTheBridgeGetTheirTexts) {
+    Strings seen;
+    bridge->SetSdkMmaiCallBack([&](const std::string& d) { seen.push_back("a:" + d); },
+                               [&](const std::string& d) { seen.push_back("b:" + d); });
+    bridge->MmaiFaild("x");
+    bridge->MmaiSuccess("y");
+    EXPECT_EQ(seen, (Strings{"b:x", "a:y"}));
+}
+
+TEST_F(BridgeAnswerTest, UpdateAppOpensOnlyWebAddresses) {
+    LogCatcher log;
+    bridge->UpdateApp("https://127.0.0.1/app.apk");
+    bridge->UpdateApp("file:///etc/passwd");
+    bridge->UpdateApp("intent://x");
+    EXPECT_TRUE(log.Has(LogType::Warning, "SDKParent.UpdateApp() url:https://127.0.0.1/app.apk"));
+    EXPECT_EQ(log.lines.size(), 3u);
+    EXPECT_TRUE(log.Has(LogType::Error, "refused, not an http or https address: file:///etc"));
+    EXPECT_TRUE(log.Has(LogType::Error, "refused, not an http or https address: intent://x"));
+}
+
+TEST_F(BridgeAnswerTest, DefaultBridgeAnswersPrivacyAndSubChannel) {
+    auto* vurk = dynamic_cast<VurkSDKHelper*>(bridge);
+    ASSERT_NE(vurk, nullptr);
+    config->privacyHost = "res.example.test";
+    EXPECT_EQ(vurk->GetMeta("PrivacyDefault"), "yes");
+    EXPECT_EQ(vurk->GetMeta("privacydefault"), "");
+    EXPECT_EQ(vurk->GetMeta("PrivacyURL"), "http://res.example.test/def/privacy/privacy.txt");
+    EXPECT_EQ(vurk->GetMeta("Other"), "");
+    EXPECT_EQ(vurk->GetSubChannelId(), 99999);
+    // Everything else keeps the base's default.
+    EXPECT_EQ(vurk->GetGameId(), 1);
+    EXPECT_EQ(vurk->GetCpuInfo(), "--");
+}
+
 }  // namespace
