@@ -84,6 +84,8 @@ SDKParent* SDKFactory::CreateSDKHelp(PlatformDataEnum platForm,
     std::string name = "VurkSDKHelper";
     if (const PlatformData* row = PlatformDataAll::Find(platForm)) {
         name = BridgeClassName(row->platformId, kiln::engine::Application::Platform());
+        Logger::Log("SDKFactory.CreateSDKHelp() platformId:" +
+                    PlatformData::PlatformIdName(row->platformId) + " bridge:" + name);
     } else {
         Logger::LogError(
             "SDKFactory.CreateSDKHelp() configuration error: the platform table has "

@@ -622,6 +622,11 @@ std::string SDKHelper::reqCommonMsg(const std::string& msg) {
 
 void SDKHelper::UpdateApp(const std::string& url) {
     if (url.empty()) return;
+    // Every bridge hands the address to a system handler; only web addresses go there.
+    if (!SDKParent::IsWebAddress(url)) {
+        Logger::LogError("SDKHelper.UpdateApp() refused, not an http or https address: " + url);
+        return;
+    }
     Note("UpdateApp:" + url);
     if (sdkParent) sdkParent->UpdateApp(url);
 }

@@ -95,13 +95,16 @@ void SDKParent::SwitchAccount() {
 void SDKParent::UpdateApp(const std::string& url) {
     // Only web addresses go to the system's handler: the address comes from the update list or
     // the scripts, and any other scheme could start something else on the device.
-    const bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-    if (!web) {
+    if (!IsWebAddress(url)) {
         Logger::LogError("SDKParent.UpdateApp() refused, not an http or https address: " + url);
         return;
     }
     // The headless player has no system browser; the address is handed on as a warning line.
     Warn("SDKParent.UpdateApp() url:" + url);
+}
+
+bool SDKParent::IsWebAddress(const std::string& url) {
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
 }
 
 void SDKParent::MmaiSuccess(const std::string& data) {

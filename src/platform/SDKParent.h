@@ -186,6 +186,8 @@ public:
     void _OnMessage(const std::string& message);
     // Stores the purchase-success and purchase-failure callbacks.
     void SetSdkMmaiCallBack(TextCallback callBack, TextCallback callBack1);
+    // Whether an address may go to the system's handler: an http or https address.
+    static bool IsWebAddress(const std::string& url);
 
 protected:
     // Logs a warning, keeps the scene object across scene loads, then _InitPlatform().

@@ -1380,8 +1380,7 @@ void VersionMgr::StartLoadSplit(std::int32_t i) {
 void VersionMgr::startAppSplitDecode() {
     Logger::LogWarning("VersionMgr:startAppSplitDecode() curSplit:" + std::to_string(curSplit) +
                        ",_fileSize=" + std::to_string(_fileSize.load()));
-    PostToLua("msgtolua::MSG_split::end::" + std::to_string(curSplit) +
-              "::" + remoteAppSplitURL());
+    PostToLua("msgtolua::MSG_split::end::" + std::to_string(curSplit) + "::" + remoteAppSplitURL());
     _fileSize.store(1);
     _processSize.store(0);
     state(UpdateState::deCodeAppSplit);

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "assets/AssetConst.h"
+#include "core/AppPaths.h"
 #include "core/Engine.h"
 #include "core/GameConfig.h"
 #include "core/TickManager.h"
@@ -23,6 +25,7 @@
 #include "platform/SDKFactory.h"
 #include "platform/SDKHelper.h"
 #include "platform/VurkSDKHelper.h"
+#include "platform/android/AndroidSDKParent.h"
 #include "support/GameTestServer.h"
 #include "support/LogCatcher.h"
 #include "support/TempDir.h"
@@ -306,6 +309,44 @@ TEST_F(SdkFlowTest, DefaultBridgeCallResultIsNoneAndEmptyUpdateAddressIsIgnored)
     helper->UpdateApp("");
     EXPECT_TRUE(helper->Requests().empty());
     EXPECT_EQ(helper->GetDeliverState(), -1);
+}
+
+TEST_F(SdkFlowTest, FrontEndHandsOnlyWebAddressesToTheBridge) {
+    StartCore(false);
+    helper->ClearRequests();
+    helper->UpdateApp("javascript:alert(1)");
+    helper->UpdateApp("https://127.0.0.1/app.apk");
+    EXPECT_EQ(helper->Requests(), Strings{"UpdateApp:https://127.0.0.1/app.apk"});
+}
+
+// Without a persistent folder from the engine the asset cache moves to the activity's data
+// folder, or to the engine's temporary folder, never to "/assets/" at the root.
+TEST_F(SdkFlowTest, CacheFolderWithoutAPersistentPathNeverLandsAtTheRoot) {
+    const std::string package = Application::DataPath();
+    const std::string data = Application::PersistentDataPath();
+    const std::string cache = AssetConst::localCacheURI;
+    Application::SetPaths(package, "");
+    struct Case {
+        std::string activityFolder;
+        std::string expected;
+    };
+    for (const Case& c :
+         {Case{"/data/user/0/org.kiln/files", "/data/user/0/org.kiln/files/assets/"},
+          Case{"", cache}}) {
+        SCOPED_TRACE(c.activityFolder);
+        AssetConst::localCacheURI = cache;
+        AndroidSDKParent::persistentDataPath = c.activityFolder;
+        SceneObject* core = SceneObject::Create("Engine");
+        core->AddComponent<SDKHelper>();
+        EXPECT_EQ(AssetConst::localCacheURI, c.expected);
+        if (!c.activityFolder.empty()) {
+            EXPECT_EQ(AssetConst::www_localCacheURI, "file://" + c.expected);
+        }
+        Object::DestroyImmediate(core);
+    }
+    AndroidSDKParent::persistentDataPath.clear();
+    Application::SetPaths(package, data);
+    AssetConst::Reset(Core::AppPaths::Get());
 }
 
 // --- asset-pack messages driving the split-pack road of the update ------------------------------
