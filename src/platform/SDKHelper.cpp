@@ -64,6 +64,14 @@ std::optional<int32_t> Count(const nlohmann::json& value) {
     return static_cast<int32_t>(n);
 }
 
+// Field 3 and everything after it: the JSON or error text of a message, which may itself hold
+// "::" (inside a JSON string, say) and must reach its reader whole.
+std::string FromThirdField(const std::vector<std::string>& fields) {
+    std::string text = fields.at(2);
+    for (std::size_t i = 3; i < fields.size(); ++i) text += SDKHelper::MSG_GAP + fields[i];
+    return text;
+}
+
 std::string TextMember(const nlohmann::json& object, const char* key) {
     const auto it = object.find(key);
     if (it == object.end()) return {};
@@ -388,7 +396,7 @@ void SDKHelper::OnMessage(const std::string& message) {
         _ComMsgToLuaCB(message);
     } else if (word == MSG_SEND_TO_SERVER) {
         if (fields.size() < 3) return;
-        auto j = nlohmann::json::parse(fields[2], nullptr, false);
+        auto j = nlohmann::json::parse(FromThirdField(fields), nullptr, false);
         if (!j.is_object()) {
             Logger::LogError("SDKHelper:OnMessage() MSG_SEND_TO_SERVER data is no JSON object");
             return;
@@ -414,10 +422,10 @@ void SDKHelper::OnMsgCommonCB(const std::string& message) {
     const std::string& kind = fields[1];
     if (kind == MSG_assetpack) {
         if (fields.size() < 3) return;
-        const auto json = nlohmann::json::parse(fields[2], nullptr, false);
+        const std::string data = FromThirdField(fields);
+        const auto json = nlohmann::json::parse(data, nullptr, false);
         if (!json.is_object()) {
-            Logger::LogError("SDKHelper:OnMsgCommonCB() assetpack data is no JSON object: " +
-                             fields[2]);
+            Logger::LogError("SDKHelper:OnMsgCommonCB() assetpack data is no JSON object: " + data);
             return;
         }
         const std::string status = TextMember(json, "status_name");
@@ -432,7 +440,7 @@ void SDKHelper::OnMsgCommonCB(const std::string& message) {
                 Logger::LogError(
                     "SDKHelper:OnMsgCommonCB() assetpack byte counts are no 32-bit "
                     "integers: " +
-                    fields[2]);
+                    data);
                 return;
             }
             Logger::Log("SDKHelper:OnMsgCommonCB() assetpack  asset_pack_name:" + name +
@@ -462,8 +470,9 @@ void SDKHelper::OnMsgCommonCB(const std::string& message) {
     } else if (kind == "assetpack_error") {
         if (fields.size() < 3) return;
         aab_error = true;
-        Core::VersionMgr::instance()->AppSplitError(fields[2]);
-        Engine::AddContentToErrorLog("SDKHelper:OnMsgCommonCB() assetpack_error:" + fields[2]);
+        const std::string error = FromThirdField(fields);
+        Core::VersionMgr::instance()->AppSplitError(error);
+        Engine::AddContentToErrorLog("SDKHelper:OnMsgCommonCB() assetpack_error:" + error);
     } else if (kind == MSG_TO_LUA) {
         _ComMsgToLuaCB(message);
     } else {

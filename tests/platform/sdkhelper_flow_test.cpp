@@ -22,6 +22,7 @@
 #include "luabridge/LuaClientTovi.h"
 #include "net/TcpGameClient.h"
 #include "net/TcpGameClientForLua.h"
+#include "platform/LogHelp.h"
 #include "platform/SDKFactory.h"
 #include "platform/SDKHelper.h"
 #include "platform/VurkSDKHelper.h"
@@ -381,6 +382,27 @@ TEST_F(SdkAssetPackTest, DownloadProgressReachesTheUpdate) {
     EXPECT_EQ(progress, Strings{"1024/4096"});
     EXPECT_EQ(toLua.size(), 2u);
     EXPECT_EQ(toLua[0].rfind("msgtolua::msg_common::assetpack::", 0), 0u);
+}
+
+TEST_F(SdkAssetPackTest, JsonAndErrorTextsHoldingTheSeparatorArriveWhole) {
+    helper->OnMessage(
+        "msg_common::assetpack::{\"status_name\":\"DOWNLOADING\",\"name\":"
+        "\"a::b\",\"bytesDownloaded\":7,\"totalBytesToDownload\":9}");
+    update->Step();
+    EXPECT_EQ(progress, Strings{"7/9"});
+    helper->OnMessage("msg_common::assetpack_error::code::-6");
+    update->Step();
+    EXPECT_EQ(errors, Strings{"1:code::-6"});
+}
+
+TEST_F(SdkFlowTest, TelemetryJsonHoldingTheSeparatorArrivesWhole) {
+    StartCore(false);
+    LogHelp* telemetry = SceneObject::Create("Telemetry")->AddComponent<LogHelp>();
+    helper->OnMessage("MSG_SEND_TO_SERVER::chat::{\"text\":\"see you::soon\",\"n\":2}");
+    ASSERT_EQ(telemetry->Posts().size(), 1u);
+    EXPECT_EQ(telemetry->Posts()[0].type, "chat");
+    EXPECT_EQ(telemetry->Posts()[0].data.at("text"), "see you::soon");
+    EXPECT_EQ(telemetry->Posts()[0].data.at("n"), "2");
 }
 
 TEST_F(SdkAssetPackTest, BadCountsOrJsonReportNoProgress) {
