@@ -21,6 +21,7 @@
 #include "support/LogCatcher.h"
 #include "support/TempDir.h"
 #include "support/WiredShell.h"
+#include "update/VersionMgr.h"
 
 using namespace kiln::engine;
 using kiln::test::LogCatcher;
@@ -132,6 +133,9 @@ TEST_F(SdkHelperTest, CommonMessagesReachTheScriptsFirst) {
     EXPECT_EQ(seen, Strings{"msgtolua::msg_common::assetpack_error::-6"});
     EXPECT_TRUE(SDKHelper::aab_error);
     SDKHelper::aab_error = false;
+    // The error text went to the update; it is dropped again.
+    EXPECT_EQ(Core::VersionMgr::instance()->PendingError(), std::optional<std::string>("-6"));
+    Core::VersionMgr::instance()->AppSplitError(std::nullopt);
 }
 
 TEST_F(SdkHelperTest, DefaultBridgeAnswersLoginWithFailure) {
