@@ -48,20 +48,24 @@ void RunCallback(const F& callback, const char* what, const A&... args) {
     }
 }
 
-// A 32-bit count of an asset-pack report: a JSON integer or a text of decimal digits.
-std::optional<int32_t> Count(const nlohmann::json& value) {
+// A 32-bit count of an asset-pack report, the member `key`: a JSON integer or a text of decimal
+// digits. False when it is missing or does not fit.
+bool Count(const nlohmann::json& object, const char* key, int32_t& out) {
+    const auto it = object.find(key);
+    if (it == object.end()) return false;
     int64_t n = 0;
-    if (value.is_number_integer()) {
-        n = value.get<int64_t>();
-    } else if (value.is_string()) {
-        const std::string& s = value.get_ref<const std::string&>();
+    if (it->is_number_integer()) {
+        n = it->get<int64_t>();
+    } else if (it->is_string()) {
+        const std::string& s = it->get_ref<const std::string&>();
         const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
-        if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+        if (ec != std::errc() || end != s.data() + s.size()) return false;
     } else {
-        return std::nullopt;
+        return false;
     }
-    if (n < INT32_MIN || n > INT32_MAX) return std::nullopt;
-    return static_cast<int32_t>(n);
+    if (n < INT32_MIN || n > INT32_MAX) return false;
+    out = static_cast<int32_t>(n);
+    return true;
 }
 
 // Field 3 and everything after it: the JSON or error text of a message, which may itself hold
@@ -432,11 +436,9 @@ void SDKHelper::OnMsgCommonCB(const std::string& message) {
         const std::string name = TextMember(json, "name");
         Core::VersionMgr* update = Core::VersionMgr::instance();
         if (status == "DOWNLOADING" || status == "TRANSFERRING") {
-            const auto done = json.find("bytesDownloaded");
-            const auto total = json.find("totalBytesToDownload");
-            const auto n = done == json.end() ? std::nullopt : Count(*done);
-            const auto t = total == json.end() ? std::nullopt : Count(*total);
-            if (!n || !t) {
+            int32_t n = 0;
+            int32_t t = 0;
+            if (!Count(json, "bytesDownloaded", n) || !Count(json, "totalBytesToDownload", t)) {
                 Logger::LogError(
                     "SDKHelper:OnMsgCommonCB() assetpack byte counts are no 32-bit "
                     "integers: " +
@@ -444,9 +446,9 @@ void SDKHelper::OnMsgCommonCB(const std::string& message) {
                 return;
             }
             Logger::Log("SDKHelper:OnMsgCommonCB() assetpack  asset_pack_name:" + name +
-                        ",status_name:" + status + ",bytesDownloaded:" + std::to_string(*n) +
-                        ",totalBytesToDownload:" + std::to_string(*t));
-            update->SetProgressPercent(*n, *t);
+                        ",status_name:" + status + ",bytesDownloaded:" + std::to_string(n) +
+                        ",totalBytesToDownload:" + std::to_string(t));
+            update->SetProgressPercent(n, t);
         } else if (status == "COMPLETED") {
             const int32_t split = update->curSplit;
             Engine::AddContentToErrorLog("SDKHelper:OnMsgCommonCB() assetpack:" + status +
