@@ -221,6 +221,10 @@ TEST_F(BridgeAnswerTest, CreationLogsKeepsTheObjectAndInitsWithItsName) {
     EXPECT_EQ(log.lines[0].message, "SDKParent.Awake()");
     EXPECT_EQ(log.lines[1].message, "SDKParent.Init()");
     EXPECT_EQ(log.lines[1].type, LogType::Warning);
+    // The start step, on the next frame.
+    shell.player->Step(0.02f);
+    EXPECT_EQ(log.Count("SDKParent.Start()", LogType::Warning),
+              2);  // this bridge and the front end's
 }
 
 TEST_F(BridgeAnswerTest, AutoLoginFailsBeforeItReturns) {
