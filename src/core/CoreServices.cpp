@@ -32,6 +32,7 @@
 #include "luabridge/LuaUIEventListener.h"
 #include "net/NetClock.h"
 #include "platform/LogHelp.h"
+#include "platform/SDKFactory.h"
 #include "platform/SDKHelper.h"
 #include "platform/SDKParent.h"
 #include "presentation/PresentationServices.h"
@@ -237,7 +238,7 @@ void CoreServices::RegisterShellComponents() {
     SplashPanel::Register();
     Logger::Register();
     SDKHelper::Register();
-    SDKParent::Register();
+    SDKFactory::RegisterBridges();
     LogHelp::Register();
     Common::LuaBehaviour::Register();
     Common::LuaPanel::Register();

@@ -23,7 +23,7 @@ public:
     // default paths); for tests and a full restart.
     static void UninstallEngineServices();
     // Registers the shell's components ("GameConfig", "Engine", "SplashPanel", "Logger",
-    // "SDKHelper", "SDKParent", "LogHelp", the Lua-driven components).
+    // "SDKHelper", the channel bridges, "LogHelp", the Lua-driven components).
     static void RegisterShellComponents();
     // Reads the package's settings files: the platform table's addresses
     // ("settings/platforms.json", when present) and the signing secrets

@@ -562,6 +562,8 @@ void GameConfig::Register() {
         .Field("isChangeBundlePathAndName", &GameConfig::isChangeBundlePathAndName)
         .Field("isRandomBundelFilePathAndName", &GameConfig::isRandomBundelFilePathAndName)
         .Field("isLoadAppBreakUpk", &GameConfig::isLoadAppBreakUpk)
+        .Field("simulatePurchaseSuccess", &GameConfig::simulatePurchaseSuccess)
+        .Field("privacyHost", &GameConfig::privacyHost)
         .Field("uiSize", &GameConfig::uiSize)
         .Field("frameRate", &GameConfig::frameRate)
         .Field("csVersion", &GameConfig::csVersion)

@@ -90,6 +90,11 @@ public:
     bool isChangeBundlePathAndName = false;
     bool isRandomBundelFilePathAndName = false;
     bool isLoadAppBreakUpk = false;
+    // Test switch of an edition: the default channel bridge reports a purchase it cannot make
+    // as a success instead of a failure (test rows only).
+    bool simulatePurchaseSuccess = false;
+    // The host of the privacy text that the default channel bridge names ("PrivacyURL").
+    std::string privacyHost = "127.0.0.1";
     kiln::engine::Vector2 uiSize{};
     int32_t frameRate = 30;
     int32_t csVersion = 1;

@@ -1,9 +1,26 @@
 #include "platform/SDKParent.h"
 
+#include "core/GameConfig.h"
 #include "core/Logger.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/SceneObject.h"
 #include "platform/SDKHelper.h"
+
+namespace {
+
+void Warn(const std::string& line) {
+    Logger::WriteEngineLog(Logger::LogType::Warning, line);
+}
+
+// "SDKParent:<op>()" followed by the pack name or the split number.
+void LogPack(const char* op, const std::string& name) {
+    Logger::Log(std::string("SDKParent:") + op + "() asset_pack_name:" + name);
+}
+void LogSplit(const char* op, int32_t splitNum) {
+    Logger::Log(std::string("SDKParent:") + op + "() split_num:" + std::to_string(splitNum));
+}
+
+}  // namespace
 
 SDKParent::SDKParent() = default;
 SDKParent::~SDKParent() = default;
@@ -13,13 +30,13 @@ void SDKParent::Register() {
 }
 
 void SDKParent::Awake() {
-    Logger::LogWarning("SDKParent.Awake()");
+    Warn("SDKParent.Awake()");
     if (auto* owner = GetSceneObject()) owner->KeepAcrossLoads();
     _InitPlatform();
 }
 
 void SDKParent::Start() {
-    Logger::LogWarning("SDKParent.Start()");
+    Warn("SDKParent.Start()");
 }
 
 void SDKParent::_InitPlatform() {
@@ -30,21 +47,45 @@ void SDKParent::_OnMessage(const std::string& message) {
     if (SDKHelper* helper = SDKHelper::instance()) helper->OnMessage(message);
 }
 
+void SDKParent::SetSdkMmaiCallBack(TextCallback callBack, TextCallback callBack1) {
+    _successCallBack = std::move(callBack);
+    _faildCallBack = std::move(callBack1);
+}
+
 void SDKParent::Init(const std::string& /*callBackObjectName*/) {
-    Logger::LogWarning("SDKParent.Init()");
+    Warn("SDKParent.Init()");
 }
 
 void SDKParent::AutoLogin() {
-    Logger::LogWarning("SDKParent.AutoLogin()");
+    Warn("SDKParent.AutoLogin()");
     if (SDKHelper* helper = SDKHelper::instance()) helper->LoginFail();
 }
 
+void SDKParent::AutoLoginSpecial1() {
+    Warn("SDKParent.AutoLoginSpecial1()");
+}
+
 void SDKParent::LoginOut() {
-    Logger::LogWarning("SDKParent.LoginOut()");
+    Warn("SDKParent.LoginOut()");
+}
+
+void SDKParent::GetExitPanel() {
+    // The quit-confirmation panel comes with the panel set of the platform services; until it
+    // exists the request is only logged.
+    Warn("SDKParent.GetExitPanel() no quit-confirmation panel in this build");
 }
 
 void SDKParent::Mmai(const std::string& /*mmaiData*/) {
-    _OnMessage("mmaiSuccess");
+    // No store is behind this bridge: a purchase that was never made is not reported as made,
+    // unless the edition's test switch asks for a simulated success.
+    const GameConfig* config = GameConfig::instance();
+    if (config && config->simulatePurchaseSuccess) {
+        Warn("SDKParent.Mmai() simulated success (simulatePurchaseSuccess)");
+        _OnMessage(MSG_MMAI_SUCCESS);
+        return;
+    }
+    Warn("SDKParent.Mmai() no store on this bridge");
+    _OnMessage(std::string(MSG_MMAI_FAIL) + "::no store on this platform");
 }
 
 void SDKParent::SwitchAccount() {
@@ -52,7 +93,52 @@ void SDKParent::SwitchAccount() {
 }
 
 void SDKParent::UpdateApp(const std::string& url) {
-    Logger::LogWarning("SDKParent.UpdateApp() url:" + url);
+    // Only web addresses go to the system's handler: the address comes from the update list or
+    // the scripts, and any other scheme could start something else on the device.
+    if (!IsWebAddress(url)) {
+        Logger::LogError("SDKParent.UpdateApp() refused, not an http or https address: " + url);
+        return;
+    }
+    // The headless player has no system browser; the address is handed on as a warning line.
+    Warn("SDKParent.UpdateApp() url:" + url);
+}
+
+bool SDKParent::IsWebAddress(const std::string& url) {
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
+void SDKParent::MmaiSuccess(const std::string& data) {
+    if (_successCallBack) _successCallBack(data);
+}
+
+void SDKParent::OnMsgCommonCB(const std::string& data) {
+    if (_msgCommonCB) _msgCommonCB(data);
+}
+
+void SDKParent::MmaiFaild(const std::string& data) {
+    if (_faildCallBack) _faildCallBack(data);
+}
+
+std::string SDKParent::CallStringMethod(const std::string& className, const std::string& methodName,
+                                        const std::string& json) {
+    Logger::WriteEngineLog(Logger::LogType::Log, "OnMessage:" + className + methodName + json);
+    return "{\"exist\":\"false\"}";
+}
+
+void SDKParent::CallAD() {
+    _OnMessage(MSG_AD_CALLBACK);
+}
+
+void SDKParent::queryAssetPackStatusByName(const std::string& asset_pack_name) {
+    Logger::Log("SDKParent:queryAssetPackStatusByName() " + asset_pack_name);
+}
+
+void SDKParent::QueryAllAssetPackStates() {
+    Logger::Log("SDKParent:QueryAllAssetPackStates()");
+}
+
+void SDKParent::reqestDownLoadAssetPackByName(const std::string& asset_pack_name) {
+    LogPack("reqestDownLoadAssetPackByName", asset_pack_name);
 }
 
 void SDKParent::reqestDownLoadAssetPackBySplitNum(int32_t splitNum) {
@@ -60,9 +146,54 @@ void SDKParent::reqestDownLoadAssetPackBySplitNum(int32_t splitNum) {
                 std::to_string(splitNum));
 }
 
+void SDKParent::reqestDownLoadAllAssetPacks() {
+    Logger::Log("SDKParent:reqestDownLoadAllAssetPacks()");
+}
+
+std::string SDKParent::GetAssetPackStatus(const std::string& asset_pack_name) {
+    LogPack("GetAssetPackStatus", asset_pack_name);
+    return {};
+}
+
+std::string SDKParent::getAbsoluteAssetPath(const std::string& asset_pack_name) {
+    LogPack("getAbsoluteAssetPath", asset_pack_name);
+    return {};
+}
+
 std::string SDKParent::getAbsoluteAssetPathBySplitNum(int32_t splitNum) {
     Logger::Log("SDKParent:getAbsoluteAssetPathBySplitNum() split_num:" + std::to_string(splitNum));
     return {};
+}
+
+std::string SDKParent::getFastFollowAbsoluteAssetPath() {
+    Logger::Log("SDKParent:getFastFollowAbsoluteAssetPath()");
+    return {};
+}
+
+void SDKParent::registerListenerAAB() {
+    Logger::Log("SDKParent:registerListenerAAB()");
+}
+
+void SDKParent::unregisterListenerAAB() {
+    Logger::Log("SDKParent:unregisterListenerAAB()");
+}
+
+void SDKParent::clearListenersAAB() {
+    Logger::Log("SDKParent:clearListenersAAB()");
+}
+
+std::string SDKParent::cancelAAB(const std::string& asset_pack_name) {
+    LogPack("cancelAAB", asset_pack_name);
+    return {};
+}
+
+std::string SDKParent::cancelAABBySplitNum(int32_t split_num) {
+    LogSplit("cancelAABBySplitNum", split_num);
+    return {};
+}
+
+void SDKParent::removePackAAB(const std::string& asset_pack_name) {
+    LogPack("removePackAAB", asset_pack_name);
 }
 
 void SDKParent::removePackBySplitNum(int32_t splitNum) {
@@ -73,5 +204,12 @@ bool SDKParent::isExistInAssetPackBySplitNumAndPath(int32_t splitNum,
                                                     const std::string& relativeAssetPath) {
     Logger::Log("SDKParent:isExistInAssetPackBySplitNumAndPath() split_num:" +
                 std::to_string(splitNum) + ",relativeAssetPath:" + relativeAssetPath);
+    return false;
+}
+
+bool SDKParent::isExistByAssetPackNameAndPath(const std::string& asset_pack_name,
+                                              const std::string& relativeAssetPath) {
+    Logger::Log("SDKParent:isExistByAssetPackNameAndPath() asset_pack_name:" + asset_pack_name +
+                ",relativeAssetPath:" + relativeAssetPath);
     return false;
 }

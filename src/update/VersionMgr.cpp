@@ -1430,6 +1430,17 @@ void VersionMgr::StartLoadSplit(std::int32_t i) {
     curSplit = i;
 }
 
+void VersionMgr::startAppSplitDecode() {
+    Logger::LogWarning("VersionMgr:startAppSplitDecode() curSplit:" + std::to_string(curSplit) +
+                       ",_fileSize=" + std::to_string(_fileSize.load()));
+    PostToLua("msgtolua::MSG_split::end::" + std::to_string(curSplit) + "::" + remoteAppSplitURL());
+    _fileSize.store(1);
+    _processSize.store(0);
+    state(UpdateState::deCodeAppSplit);
+    _processChange.store(true);
+    // The split pack's unpacking is queued on the shared worker once the split unpacker exists.
+}
+
 // ------------------------------------------------------------------------------------------
 // First run, file lists and preload
 // ------------------------------------------------------------------------------------------

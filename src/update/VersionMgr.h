@@ -309,6 +309,9 @@ public:
     void AppSplitLoading();
     void AppSplitComplete();
     void StartLoadSplit(std::int32_t i);
+    // Split pack `curSplit` is in (the asset-pack service reported it complete): posts
+    // "msgtolua::MSG_split::end::<n>::<url>" and enters deCodeAppSplit with the progress reset.
+    void startAppSplitDecode();
 
     // --- first run, file lists and preload ---
     bool CheckAppDecode();

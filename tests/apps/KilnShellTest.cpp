@@ -184,7 +184,14 @@ TEST(KilnShellTest, TheCounterSampleKeepsItsCountAndQuitsByItself) {
             << r.output;
         EXPECT_EQ(r.output.find("Error:"), std::string::npos) << r.output;
         EXPECT_EQ(r.output.find("Exception:"), std::string::npos) << r.output;
-        EXPECT_EQ(r.output.find("Warning:"), std::string::npos) << r.output;
+        // The only warnings are the channel bridge's own life-cycle lines, which go to the
+        // engine log whatever the log level.
+        std::string rest = r.output;
+        for (const char* line : {"Warning: SDKParent.Awake()\n", "Warning: SDKParent.Init()\n",
+                                 "Warning: SDKParent.Start()\n"})
+            if (const size_t at = rest.find(line); at != std::string::npos)
+                rest.erase(at, std::string(line).size());
+        EXPECT_EQ(rest.find("Warning:"), std::string::npos) << r.output;
     }
 }
 

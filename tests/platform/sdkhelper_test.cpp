@@ -10,6 +10,7 @@
 #include "core/GameConfig.h"
 #include "core/PlatformDataAll.h"
 #include "engine/Application.h"
+#include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
 #include "engine/SceneObject.h"
@@ -21,6 +22,7 @@
 #include "support/SavedAppFacts.h"
 #include "support/TempDir.h"
 #include "support/WiredShell.h"
+#include "update/VersionMgr.h"
 
 using namespace kiln::engine;
 using kiln::test::LogCatcher;
@@ -60,7 +62,7 @@ TEST_F(SdkHelperTest, CreationAddsTheDefaultBridgeWithItsDefaults) {
     EXPECT_EQ(helper->sdkParent->GetSceneObject(), core);
     EXPECT_TRUE(core->IsKeptAcrossLoads());
     EXPECT_EQ(helper->GetGameId(), 1);
-    EXPECT_EQ(helper->GetSubChannelId(), 0);
+    EXPECT_EQ(helper->GetSubChannelId(), 99999);  // the default bridge's sub-channel
     EXPECT_EQ(helper->sdkParent->GetUseSdk(), -1);
     EXPECT_EQ(helper->sdkParent->GetHostUrl(), "");
     EXPECT_EQ(helper->sdkParent->getAbsoluteAssetPathBySplitNum(2), "");
@@ -86,7 +88,8 @@ TEST_F(SdkHelperTest, OnMessageDispatch) {
     helper->SetComMsgToLuaCallBack([&](const std::string& text) { seen.push_back("lua:" + text); });
     helper->SetLoginHandler([&] { seen.push_back("success"); }, [&] { seen.push_back("fail"); });
     helper->SetLoginCancel([&] { seen.push_back("cancel"); });
-    helper->SetADCallBack([&](const std::string& arg) { seen.push_back("ad:" + arg); });
+    // The default bridge answers the advert request at once; the cases below feed it again.
+    helper->CallAD([&](const std::string& arg) { seen.push_back("ad:" + arg); });
 
     struct Case {
         std::string message;
@@ -133,6 +136,9 @@ TEST_F(SdkHelperTest, CommonMessagesReachTheScriptsFirst) {
     EXPECT_EQ(seen, Strings{"msgtolua::msg_common::assetpack_error::-6"});
     EXPECT_TRUE(SDKHelper::aab_error);
     SDKHelper::aab_error = false;
+    // The error text went to the update; it is dropped again.
+    EXPECT_EQ(Core::VersionMgr::instance()->PendingError(), std::optional<std::string>("-6"));
+    Core::VersionMgr::instance()->AppSplitError(std::nullopt);
 }
 
 TEST_F(SdkHelperTest, DefaultBridgeAnswersLoginWithFailure) {
@@ -172,14 +178,10 @@ TEST_F(SdkHelperTest, ExitMessageQuitsTheApplication) {
 }
 
 TEST_F(SdkHelperTest, BridgePlatformIdReplacesTheRowsAndItsHostOverrideApplies) {
-    PlatformDataEnum asked{};
-    SDKFactory::SetMaker([&](PlatformDataEnum tag, SceneObject* owner) -> SDKParent* {
-        asked = tag;
-        return owner->AddComponent<TestBridge>();
-    });
+    // A channel bridge that reports a platform id of its own, in the place of the default one.
+    ComponentRegistry::Register<TestBridge>("VurkSDKHelper");
     SDKHelper* helper = AddHelper();
-    SDKFactory::SetMaker(nullptr);
-    EXPECT_EQ(asked, config->platformTag);
+    SDKFactory::RegisterBridges();
     EXPECT_NE(dynamic_cast<TestBridge*>(helper->sdkParent), nullptr);
     EXPECT_EQ(config->platformData().platformId, PlatformId::orvo);
     // The host of a row not yet resolved asks the front end's bridge first.

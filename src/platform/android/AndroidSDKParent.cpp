@@ -1,0 +1,4 @@
+#include "platform/android/AndroidSDKParent.h"
+
+AndroidSDKParent::AndroidSDKParent() = default;
+AndroidSDKParent::~AndroidSDKParent() = default;

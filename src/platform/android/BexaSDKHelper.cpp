@@ -1,0 +1,4 @@
+#include "platform/android/BexaSDKHelper.h"
+
+BexaSDKHelper::BexaSDKHelper() = default;
+BexaSDKHelper::~BexaSDKHelper() = default;

@@ -1,0 +1,4 @@
+#include "platform/android/FzAndSDKHelper.h"
+
+FzAndSDKHelper::FzAndSDKHelper() = default;
+FzAndSDKHelper::~FzAndSDKHelper() = default;

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/android/AndroidSDKParent.h"
+
+// An Android channel bridge. Until its channel's calls are built it keeps every default of the
+// Android base.
+class FzAndSDKHelper : public AndroidSDKParent {
+public:
+    FzAndSDKHelper();
+    ~FzAndSDKHelper() override;
+};

@@ -1,0 +1,4 @@
+#include "platform/android/HqSDKHelper.h"
+
+HqSDKHelper::HqSDKHelper() = default;
+HqSDKHelper::~HqSDKHelper() = default;

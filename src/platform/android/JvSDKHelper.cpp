@@ -1,0 +1,4 @@
+#include "platform/android/JvSDKHelper.h"
+
+JvSDKHelper::JvSDKHelper() = default;
+JvSDKHelper::~JvSDKHelper() = default;

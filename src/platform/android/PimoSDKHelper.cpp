@@ -1,0 +1,4 @@
+#include "platform/android/PimoSDKHelper.h"
+
+PimoSDKHelper::PimoSDKHelper() = default;
+PimoSDKHelper::~PimoSDKHelper() = default;

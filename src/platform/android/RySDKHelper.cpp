@@ -1,0 +1,4 @@
+#include "platform/android/RySDKHelper.h"
+
+RySDKHelper::RySDKHelper() = default;
+RySDKHelper::~RySDKHelper() = default;

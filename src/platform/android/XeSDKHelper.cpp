@@ -1,0 +1,4 @@
+#include "platform/android/XeSDKHelper.h"
+
+XeSDKHelper::XeSDKHelper() = default;
+XeSDKHelper::~XeSDKHelper() = default;

@@ -1,0 +1,4 @@
+#include "platform/ios/FzIOSSDKHelper.h"
+
+FzIOSSDKHelper::FzIOSSDKHelper() = default;
+FzIOSSDKHelper::~FzIOSSDKHelper() = default;

@@ -1,0 +1,4 @@
+#include "platform/ios/HqIosSDKHelp.h"
+
+HqIosSDKHelp::HqIosSDKHelp() = default;
+HqIosSDKHelp::~HqIosSDKHelp() = default;

@@ -1,0 +1,4 @@
+#include "platform/ios/IOSSDKParent.h"
+
+IOSSDKParent::IOSSDKParent() = default;
+IOSSDKParent::~IOSSDKParent() = default;

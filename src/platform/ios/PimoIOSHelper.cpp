@@ -1,0 +1,4 @@
+#include "platform/ios/PimoIOSHelper.h"
+
+PimoIOSHelper::PimoIOSHelper() = default;
+PimoIOSHelper::~PimoIOSHelper() = default;

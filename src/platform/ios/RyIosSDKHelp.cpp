@@ -1,0 +1,4 @@
+#include "platform/ios/RyIosSDKHelp.h"
+
+RyIosSDKHelp::RyIosSDKHelp() = default;
+RyIosSDKHelp::~RyIosSDKHelp() = default;

@@ -1,0 +1,4 @@
+#include "platform/ios/XeIOSSDKHelper.h"
+
+XeIOSSDKHelper::XeIOSSDKHelper() = default;
+XeIOSSDKHelper::~XeIOSSDKHelper() = default;

@@ -1,0 +1,4 @@
+#include "platform/pc/OrvoPCSDKHelper.h"
+
+OrvoPCSDKHelper::OrvoPCSDKHelper() = default;
+OrvoPCSDKHelper::~OrvoPCSDKHelper() = default;

@@ -1,0 +1,4 @@
+#include "platform/pc/PCSDKParent.h"
+
+PCSDKParent::PCSDKParent() = default;
+PCSDKParent::~PCSDKParent() = default;

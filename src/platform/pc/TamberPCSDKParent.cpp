@@ -1,0 +1,4 @@
+#include "platform/pc/TamberPCSDKParent.h"
+
+TamberPCSDKParent::TamberPCSDKParent() = default;
+TamberPCSDKParent::~TamberPCSDKParent() = default;
