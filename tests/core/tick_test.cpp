@@ -31,11 +31,15 @@ private:
 class TickTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Ticks of earlier tests are destroyed; one pass sweeps their emptied slots.
+        // Ticks of earlier tests are destroyed; one pass sweeps their emptied slots. What stays
+        // belongs to the application's singletons (a game connection's event pump lives as long
+        // as the application): counts are taken above it.
         TickManager::GetIns().Update(0.0f);
-        ASSERT_EQ(TickManager::GetIns().Count(), 0u);
+        base = TickManager::GetIns().Count();
     }
+    std::size_t Registered() const { return TickManager::GetIns().Count() - base; }
     std::vector<std::string> calls;
+    std::size_t base = 0;
 };
 
 TEST_F(TickTest, PassRunsFromLastToFirst) {
@@ -52,7 +56,7 @@ TEST_F(TickTest, InvalidTicksAreRemovedAndPausedOnesSkipped) {
     d.isValid = false;  // paused and invalid: still removed
     TickManager::GetIns().Update(0.1f);
     EXPECT_EQ(calls, (std::vector<std::string>{"a"}));
-    EXPECT_EQ(TickManager::GetIns().Count(), 2u);
+    EXPECT_EQ(Registered(), 2u);
     EXPECT_EQ(TickManager::GetIns().CountOf(&c), 1u);
 
     c.isPause = false;
@@ -64,7 +68,7 @@ TEST_F(TickTest, InvalidTicksAreRemovedAndPausedOnesSkipped) {
 TEST_F(TickTest, NullTicksAreIgnored) {
     TickManager::GetIns().Register(nullptr);
     TickManager::GetIns().UnRegister(nullptr);
-    EXPECT_EQ(TickManager::GetIns().Count(), 0u);
+    EXPECT_EQ(Registered(), 0u);
 }
 
 TEST_F(TickTest, RegisteringAgainCallsTwicePerPass) {
@@ -98,7 +102,7 @@ TEST_F(TickTest, TickInvalidatedDuringPassIsRemovedWhenReachedOrOnNextPass) {
     EXPECT_EQ(TickManager::GetIns().CountOf(&a), 0u);
     EXPECT_EQ(TickManager::GetIns().CountOf(&c), 1u);
     TickManager::GetIns().Update(0.1f);
-    EXPECT_EQ(TickManager::GetIns().Count(), 1u);
+    EXPECT_EQ(Registered(), 1u);
 }
 
 TEST_F(TickTest, DestroyedTickIsNeverCalledAgainEvenDuringPass) {
@@ -108,7 +112,7 @@ TEST_F(TickTest, DestroyedTickIsNeverCalledAgainEvenDuringPass) {
     killer.action = [&] { doomed.reset(); };  // doomed sits behind killer in the walk
     TickManager::GetIns().Update(0.1f);
     EXPECT_EQ(calls, (std::vector<std::string>{"killer", "a"}));
-    EXPECT_EQ(TickManager::GetIns().Count(), 2u);
+    EXPECT_EQ(Registered(), 2u);
 }
 
 }  // namespace
