@@ -38,6 +38,7 @@
 #include "update/VersionMgrQueries.h"
 #include "update/WebLoaderEX.h"
 
+#include "update/DecodeApp.h"
 #include "update/VersionMgrShared.h"
 
 namespace Core {
@@ -187,8 +188,7 @@ void VersionMgr::Init() {
     }
     if (!gbc) InitGameBuildConfig();
     if (this == instance()) InstallUpdateQueries();
-    // The first-run unpacker is made here once it exists; until then IsReadStreaming keeps the
-    // first-run unpacking off.
+    if (!_decodeApp) _decodeApp = DecodeApp::CreateDecodeApp(gbc && gbc->is_obb);
 }
 
 void VersionMgr::Reset() {
@@ -222,6 +222,7 @@ void VersionMgr::Reset() {
     nextVersion = -1;
     appSplitLoaded = false;
     gbc.reset();
+    _decodeApp.reset();
     _preDownLoad.store(false);
     _appDecodeDone.store(false);
     _loadedBreakAppUpk = false;
@@ -300,7 +301,7 @@ void VersionMgr::Step() {
             Preload();
             break;
         case UpdateState::deCodeApp:
-            // Steps the first-run unpacker once there is one.
+            if (_decodeApp) _decodeApp->Update();
             break;
         case UpdateState::loadAppSplit:
             AppSplitLoading();

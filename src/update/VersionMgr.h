@@ -29,6 +29,7 @@ class WebRequest;
 namespace Core {
 
 class WebLoaderEX;
+class DecodeApp;
 
 // The hot update: one stepped state machine that brings the installed content up to date before
 // the scripts start. Its owner calls Init once, StartUpdate with the callbacks, and Step once per
@@ -313,15 +314,23 @@ public:
     // --- first run, file lists and preload ---
     bool CheckAppDecode();
     void StartDecodeApp();
+    void OnDecodeComplete();
+    // Clears the cache and the update's flags, once per run.
+    void ClearCache();
+    // The first-run unpacker made by Init for the platform the shell runs as (tests,
+    // diagnostics); null before Init.
+    DecodeApp* decodeApp() const { return _decodeApp.get(); }
+    // The platform asset pack (1 to 3) that holds a bundle, or 0.
+    std::int32_t GetSplitNumByName(const std::string& name);
     void InitAppFiles();
     void InitAppFilesEx();
     void InitAppFilesSplitList();
     void LoadPreload();
     void Preload();
-    // Whether `path` (a bundle path) is part of the installed content or already in the cache:
-    // always without split packs; the shell's own folders and the preload list; a bundle file in
-    // the download cache or the installed streaming folder. (The installed-file lists are not
-    // read on this build.)
+    // Whether `path` (a bundle path) is available before the split packs: always without split
+    // packs; the shell's own folders and the preload list; a bundle of the installed-file list
+    // (under its installed name); a bundle file in the download cache or the installed
+    // streaming folder.
     bool InAppSource(const std::string& path);
 
     // Posts a milestone text for the scripts through the SDK front end's dispatcher; from a
@@ -360,6 +369,9 @@ private:
     std::optional<std::string> _error;
     mutable PlatformData _ownRow;
     std::shared_ptr<WebLoaderEX> _loader;
+    std::unique_ptr<DecodeApp> _decodeApp;
+    // The head text of the disguised bundles' side file (disguised iPhone editions).
+    std::string _headStr;
     // Guards `_newVersion` against the unpacking jobs on the worker.
     mutable std::mutex _updateLock;
     // Unpacking jobs of this machine still running; the destructor waits for them.
