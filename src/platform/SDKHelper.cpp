@@ -10,6 +10,7 @@
 #include "platform/LogHelp.h"
 #include "platform/SDKFactory.h"
 #include "platform/SDKParent.h"
+#include "update/VersionMgr.h"
 
 namespace {
 
@@ -143,8 +144,38 @@ void SDKHelper::OnMsgCommonCB(const std::string& message) {
     const auto fields = SplitFields(message);
     Logger::Log("SDKHelper:OnMsgCommonCB() message:" + message);
     Logger::Log("SDKHelper:OnMsgCommonCB() msgs.Length:" + std::to_string(fields.size()));
-    if (fields.size() >= 3 && fields[0] == MSG_COMMON && fields[1] == "assetpack_error")
+    if (fields.size() < 3 || fields[0] != MSG_COMMON) return;
+    Core::VersionMgr* update = Core::VersionMgr::instance();
+    if (fields[1] == "assetpack_error") {
         aab_error = true;
+        update->AppSplitError(fields[2]);
+        return;
+    }
+    if (fields[1] != MSG_assetpack) return;
+    const auto json = nlohmann::json::parse(fields[2], nullptr, false);
+    if (!json.is_object()) {
+        Logger::LogError("SDKHelper:OnMsgCommonCB() assetpack data is no JSON object");
+        return;
+    }
+    auto text = [&](const char* key) {
+        const auto it = json.find(key);
+        if (it == json.end()) return std::string();
+        return it->is_string() ? it->get<std::string>() : it->dump();
+    };
+    auto number = [&](const char* key) -> std::int32_t {
+        const auto it = json.find(key);
+        if (it == json.end() || !it->is_number()) return 0;
+        return static_cast<std::int32_t>(it->get<std::int64_t>());
+    };
+    const std::string status = text("status_name");
+    if (status == "DOWNLOADING" || status == "TRANSFERRING") {
+        update->SetProgressPercent(number("bytesDownloaded"), number("totalBytesToDownload"));
+    } else if (status == "COMPLETED") {
+        if (sdkParent && sdkParent->GetOnDemandAssetPackNameByNum(update->curSplit) == text("name"))
+            update->startAppSplitDecode();
+    } else if (status == "FAILED") {
+        update->AppSplitError(std::string("FAILED"));
+    }
 }
 
 void SDKHelper::LoginSuccess() {

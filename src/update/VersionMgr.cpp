@@ -67,6 +67,7 @@ std::string VersionMgr::serverHotUpdate;
 
 VersionMgr::VersionMgr() = default;
 VersionMgr::~VersionMgr() {
+    ClearSplitLoader(true);
     ClearLoader();
     WaitForJobs();
     ReleaseRequest();
@@ -375,8 +376,7 @@ void VersionMgr::Clear() {
         _newVersion.clear();
     }
     ReleaseRequest();
-    // The split downloader is cleared and dropped here, before the patch downloader, once it
-    // exists.
+    ClearSplitLoader(true);
     ClearLoader();
     state(UpdateState::none);
 }

@@ -15,6 +15,7 @@
 #include "assets/AssetConst.h"
 #include "core/IClear.h"
 #include "core/PlatformData.h"
+#include "core/Threader.h"
 #include "update/EDeliverServerStatus.h"
 #include "update/GameBuildConfig.h"
 #include "update/IInit.h"
@@ -301,15 +302,45 @@ public:
     // Blocks until no unpacking job of this machine runs (tests, shutdown).
     void WaitForJobs();
 
-    // --- break pack and split packs (least forms) ---
+    // --- break pack and split packs ---
+    // The loaded-packs record in the download cache; a damaged record counts as empty.
     static std::map<std::string, std::string> GetLoadedRecord();
     static void SetLoadedRecord(const std::string& key, const std::string& value);
     void CheckIsLoadAppBreakUpk();
     void LoadedBreakAppFileUpk();
-    void InitAppSplitLoaded();
+    void OnBreakAppUpkLoaded(bool ok);
+    // The break pack's unpacking job; runs on the shared worker.
+    void ReleaseBreakAppUpk();
+
+    void AppSplitLoad(CompleteCallback complete, SplitCallback split, ProcessCallback process,
+                      StateCallback stateCb, ErrorCallback error, std::int32_t readSleep,
+                      bool force, std::int32_t maxNumC, std::int32_t buffSizeC);
+    void StartLoadSplit(std::int32_t i);
     void AppSplitLoading();
     void AppSplitComplete();
-    void StartLoadSplit(std::int32_t i);
+    // Called on the split download's thread.
+    void AppSplitOnLoaded(bool ok);
+    void startAppSplitDecode();
+    // The split pack's unpacking job; runs on the shared worker.
+    void AppSplitDecode();
+    void OnSingleSplitComplete(std::int32_t n);
+    void AppSplitLoadPuase(bool pause);
+    void InitAppSplitLoaded();
+    bool AppSplitLoaded() const { return appSplitLoaded; }
+    bool IsSpiltLoaded(std::int32_t n);
+    bool IsSceneLoaded(const std::string& name);
+    void AddSceneSpilt(const std::string& name, std::int32_t n);
+    void SaveSceneSpilt();
+    std::int32_t GetSplitCompleteNum();
+    void SetCurSplit(std::int32_t n) { curSplit = n; }
+    std::int32_t GetCurSplit() const { return curSplit; }
+    void DeleteAppSplitFlg(std::int32_t n);
+    // Starts split pack 1 unless the predownload runs.
+    void preDownLoad();
+    // The scene map (name, split) in insertion order.
+    std::vector<std::pair<std::string, std::int32_t>> SceneSplitSnapshot() const;
+    // The split downloader while a split pack downloads from the content server (tests).
+    std::shared_ptr<WebLoaderEX> SplitLoader() const;
 
     // --- first run, file lists and preload ---
     bool CheckAppDecode();
@@ -370,6 +401,25 @@ private:
     mutable PlatformData _ownRow;
     std::shared_ptr<WebLoaderEX> _loader;
     std::unique_ptr<DecodeApp> _decodeApp;
+    // The split downloader and its thread; the download thread drops it when the pack is in.
+    mutable std::mutex _splitMutex;
+    std::shared_ptr<WebLoaderEX> _appspiltloader;
+    std::shared_ptr<Threader::Thread> _splitThread;
+    bool _splitLoaderMade = false;
+    // Scene name -> split number, guarded by `_updateLock`.
+    std::vector<std::pair<std::string, std::int32_t>> sceneSplit;
+    // The split pack comes through the platform's asset-pack delivery (not the content server).
+    bool OnPlatformLine() const;
+    // Clears the split downloader and stops its thread; `drop` forgets it as well.
+    void ClearSplitLoader(bool drop);
+    struct SplitUnpackJob {
+        std::string packPath;
+        std::string mode;
+        bool platformLine = false;
+        std::int32_t split = 1;
+        std::string remoteUrl;
+    };
+    void RunSplitUnpack(const SplitUnpackJob& job);
     // The head text of the disguised bundles' side file (disguised iPhone editions).
     std::string _headStr;
     // Guards `_newVersion` against the unpacking jobs on the worker.
