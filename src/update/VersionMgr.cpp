@@ -40,6 +40,7 @@
 
 #include "update/DecodeApp.h"
 #include "update/VersionMgrShared.h"
+#include "update/preDownloadAssets.h"
 
 namespace Core {
 
@@ -65,8 +66,10 @@ std::int32_t VersionMgr::SPLIT_NUM = AssetConst::SPLIT_NUM;
 bool VersionMgr::IsReadStreaming = true;
 std::string VersionMgr::serverHotUpdate;
 
-VersionMgr::VersionMgr() = default;
+VersionMgr::VersionMgr()
+    : predl(std::make_unique<Assets::Scripts::Core::Utilities::preDownloadAssets>()) {}
 VersionMgr::~VersionMgr() {
+    if (predl) predl->Stop();
     ClearSplitLoader(true);
     ClearLoader();
     WaitForJobs();
@@ -224,6 +227,8 @@ void VersionMgr::Reset() {
     appSplitLoaded = false;
     gbc.reset();
     _decodeApp.reset();
+    if (predl) predl->Stop();
+    predl = std::make_unique<Assets::Scripts::Core::Utilities::preDownloadAssets>();
     _preDownLoad.store(false);
     _appDecodeDone.store(false);
     _loadedBreakAppUpk = false;

@@ -27,6 +27,10 @@ class AssetBundle;
 class WebRequest;
 }  // namespace kiln::engine
 
+namespace Assets::Scripts::Core::Utilities {
+class preDownloadAssets;
+}
+
 namespace Core {
 
 class WebLoaderEX;
@@ -172,6 +176,8 @@ public:
     bool appSplitLoaded = false;
     double timeOutTime = 0;
     CompleteCallback preLoaded;
+    // The predownloader of PC-asset editions (made with the machine).
+    std::unique_ptr<Assets::Scripts::Core::Utilities::preDownloadAssets> predl;
     std::optional<Assets::Scripts::Help::GameBuildConfig> gbc;
     double decodeapptime = 0;
     std::atomic<bool> _preDownLoad{false};

@@ -44,6 +44,7 @@
 #include "platform/LogHelp.h"
 #include "update/DecodeApp.h"
 #include "update/VersionMgrShared.h"
+#include "update/preDownloadAssets.h"
 
 namespace Core {
 
@@ -242,9 +243,11 @@ void VersionMgr::Preload() {
     if (UsePCAssets()) {
         AfterDone();
         state(UpdateState::preDownload);
-        // The predownloader clears the flag when its list is done; until it exists there is
-        // nothing to download.
-        _preDownLoad.store(false);
+        _preDownLoad.store(true);
+        preLoaded = [this] { _preDownLoad.store(false); };
+        predl->loadConfig();
+        predl->callback = preLoaded;
+        predl->Start();
     }
 }
 

@@ -39,6 +39,7 @@
 #include "update/WebLoaderEX.h"
 
 #include "update/VersionMgrShared.h"
+#include "update/preDownloadAssets.h"
 
 namespace Core {
 
@@ -319,7 +320,12 @@ void VersionMgr::AppSplitLoading() {
         std::lock_guard<std::mutex> lock(_splitMutex);
         dropped = _splitLoaderMade && !_appspiltloader;
     }
-    if (dropped) startAppSplitDecode();
+    if (!dropped) return;
+    // The predownload may still be writing bundles into the cache (it lets the update go on at
+    // its first failure); the split pack is unpacked only once it has ended, so the two never
+    // write the same file.
+    if (predl && predl->IsRunning()) return;
+    startAppSplitDecode();
 }
 
 void VersionMgr::AppSplitOnLoaded(bool ok) {
