@@ -57,7 +57,18 @@ void DecodeAppObbAndroid::OnStart() {
         std::lock_guard<std::mutex> lock(_shared->mutex);
         _shared->running = true;
     }
-    Threader::RunFunc(Threader::MakeJob([this] { _DecodeObb(); }));
+    // The flag drops with the job object, also when the worker is stopped before it ran.
+    struct Running {
+        std::shared_ptr<Shared> shared;
+        ~Running() {
+            if (!shared) return;
+            std::lock_guard<std::mutex> lock(shared->mutex);
+            shared->running = false;
+        }
+    };
+    auto running = std::make_shared<Running>();
+    running->shared = _shared;
+    Threader::RunFunc(Threader::MakeJob([this, running] { _DecodeObb(); }));
 }
 
 void DecodeAppObbAndroid::_DecodeObb() {
@@ -75,7 +86,6 @@ void DecodeAppObbAndroid::_DecodeObb() {
     }
     std::lock_guard<std::mutex> lock(shared->mutex);
     if (!error.empty()) shared->error = error;
-    shared->running = false;
     shared->finished = true;
 }
 

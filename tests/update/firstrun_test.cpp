@@ -289,3 +289,21 @@ TEST(DecodeAppKiln, AnEmptyListCompletesInItsFirstUpdateWithoutARequest) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FirstRun, ThePreloadListLoadsOneBundlePerFrame) {
+    assets["preloadFiles"] = "1;common/ui,shader/shader,roles/a";
+    VersionMgr::IsReadStreaming = true;
+    mgr->Init();
+    Start(true);
+    ASSERT_TRUE(PumpUntil([&] { return mgr->state() == State::preload; }));
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(preloaded.size(), i);
+        Frame();
+    }
+    EXPECT_EQ(preloaded, (std::vector<std::string>{"common/ui", "shader/shader", "roles/a"}));
+    EXPECT_EQ(mgr->state(), State::done);
+}
+
+}  // namespace
