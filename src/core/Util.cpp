@@ -696,18 +696,8 @@ void ClearUpdateCache(const Util::LineServices& s) {
         s.clearUpdateCache();
         return;
     }
-    Core::VersionMgr* mgr = Core::VersionMgr::instance();
-    if (mgr->clearCacheFlg) return;
-    auto prefs = Util::GetPreferenceStore();
-    const char* showKey = Core::VersionMgr::LOCAL_SHOW_VERSION_KEY;
-    const bool hadShowVersion = !prefs->GetString(showKey, "").empty();
-    mgr->clearCacheFlg = mgr->DeleteCache();
-    Logger::LogWarning("VersionMgr:ClearCache(),path={0},res={1}",
-                       {AssetConst::localCacheURI, mgr->clearCacheFlg ? "True" : "False"});
-    if (hadShowVersion && mgr->installVD) {
-        prefs->SetString(showKey, mgr->installVD->updateShowVersion);
-        prefs->Save();
-    }
+    Core::VersionMgr::instance()->ClearCache();
+    Util::GetPreferenceStore()->Save();
 }
 
 void StartLoadSplit(const Util::LineServices& s, int32_t split) {

@@ -144,6 +144,12 @@ void SDKParent::reqestDownLoadAssetPackByName(const std::string& asset_pack_name
 void SDKParent::reqestDownLoadAssetPackBySplitNum(int32_t splitNum) {
     Logger::Log("SDKParent:reqestDownLoadAssetPackBySplitNum() split_num:" +
                 std::to_string(splitNum));
+    // This bridge has no asset-pack delivery: it answers at once with the delivery's error
+    // message, so the split download reports an error instead of waiting for ever.
+    if (SDKHelper* sdk = SDKHelper::instance())
+        sdk->OnMessage(std::string(SDKHelper::MSG_COMMON) + SDKHelper::MSG_GAP + "assetpack_error" +
+                       SDKHelper::MSG_GAP + "no asset-pack delivery on this platform, split " +
+                       std::to_string(splitNum));
 }
 
 void SDKParent::reqestDownLoadAllAssetPacks() {

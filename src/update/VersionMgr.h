@@ -15,6 +15,7 @@
 #include "assets/AssetConst.h"
 #include "core/IClear.h"
 #include "core/PlatformData.h"
+#include "core/Threader.h"
 #include "update/EDeliverServerStatus.h"
 #include "update/GameBuildConfig.h"
 #include "update/IInit.h"
@@ -26,9 +27,14 @@ class AssetBundle;
 class WebRequest;
 }  // namespace kiln::engine
 
+namespace Assets::Scripts::Core::Utilities {
+class preDownloadAssets;
+}
+
 namespace Core {
 
 class WebLoaderEX;
+class DecodeApp;
 
 // The hot update: one stepped state machine that brings the installed content up to date before
 // the scripts start. Its owner calls Init once, StartUpdate with the callbacks, and Step once per
@@ -170,6 +176,8 @@ public:
     bool appSplitLoaded = false;
     double timeOutTime = 0;
     CompleteCallback preLoaded;
+    // The predownloader of PC-asset editions (made with the machine).
+    std::unique_ptr<Assets::Scripts::Core::Utilities::preDownloadAssets> predl;
     std::optional<Assets::Scripts::Help::GameBuildConfig> gbc;
     double decodeapptime = 0;
     std::atomic<bool> _preDownLoad{false};
@@ -300,31 +308,66 @@ public:
     // Blocks until no unpacking job of this machine runs (tests, shutdown).
     void WaitForJobs();
 
-    // --- break pack and split packs (least forms) ---
+    // --- break pack and split packs ---
+    // The loaded-packs record in the download cache; a damaged record counts as empty.
     static std::map<std::string, std::string> GetLoadedRecord();
     static void SetLoadedRecord(const std::string& key, const std::string& value);
     void CheckIsLoadAppBreakUpk();
     void LoadedBreakAppFileUpk();
-    void InitAppSplitLoaded();
+    void OnBreakAppUpkLoaded(bool ok);
+    // The break pack's unpacking job; runs on the shared worker.
+    void ReleaseBreakAppUpk();
+
+    void AppSplitLoad(CompleteCallback complete, SplitCallback split, ProcessCallback process,
+                      StateCallback stateCb, ErrorCallback error, std::int32_t readSleep,
+                      bool force, std::int32_t maxNumC, std::int32_t buffSizeC);
+    void StartLoadSplit(std::int32_t i);
     void AppSplitLoading();
     void AppSplitComplete();
-    void StartLoadSplit(std::int32_t i);
-    // Split pack `curSplit` is in (the asset-pack service reported it complete): posts
-    // "msgtolua::MSG_split::end::<n>::<url>" and enters deCodeAppSplit with the progress reset.
+    // Called on the split download's thread.
+    void AppSplitOnLoaded(bool ok);
     void startAppSplitDecode();
+    // The split pack's unpacking job; runs on the shared worker.
+    void AppSplitDecode();
+    void OnSingleSplitComplete(std::int32_t n);
+    void AppSplitLoadPuase(bool pause);
+    void InitAppSplitLoaded();
+    bool AppSplitLoaded() const { return appSplitLoaded; }
+    bool IsSpiltLoaded(std::int32_t n);
+    bool IsSceneLoaded(const std::string& name);
+    void AddSceneSpilt(const std::string& name, std::int32_t n);
+    void SaveSceneSpilt();
+    std::int32_t GetSplitCompleteNum();
+    void SetCurSplit(std::int32_t n) { curSplit = n; }
+    std::int32_t GetCurSplit() const { return curSplit; }
+    void DeleteAppSplitFlg(std::int32_t n);
+    // Starts split pack 1 unless the predownload runs.
+    void preDownLoad();
+    // The scene map (name, split) in insertion order.
+    std::vector<std::pair<std::string, std::int32_t>> SceneSplitSnapshot() const;
+    // The split downloader while a split pack downloads from the content server (tests).
+    std::shared_ptr<WebLoaderEX> SplitLoader() const;
 
     // --- first run, file lists and preload ---
     bool CheckAppDecode();
     void StartDecodeApp();
+    void OnDecodeComplete();
+    // Clears the cache and the update's flags, once per run.
+    void ClearCache();
+    // The first-run unpacker made by Init for the platform the shell runs as (tests,
+    // diagnostics); null before Init.
+    DecodeApp* decodeApp() const { return _decodeApp.get(); }
+    // The platform asset pack (1 to 3) that holds a bundle, or 0.
+    std::int32_t GetSplitNumByName(const std::string& name);
     void InitAppFiles();
     void InitAppFilesEx();
     void InitAppFilesSplitList();
     void LoadPreload();
     void Preload();
-    // Whether `path` (a bundle path) is part of the installed content or already in the cache:
-    // always without split packs; the shell's own folders and the preload list; a bundle file in
-    // the download cache or the installed streaming folder. (The installed-file lists are not
-    // read on this build.)
+    // Whether `path` (a bundle path) is available before the split packs: always without split
+    // packs; the shell's own folders and the preload list; a bundle of the installed-file list
+    // (under its installed name); a bundle file in the download cache or the installed
+    // streaming folder.
     bool InAppSource(const std::string& path);
 
     // Posts a milestone text for the scripts through the SDK front end's dispatcher; from a
@@ -363,6 +406,28 @@ private:
     std::optional<std::string> _error;
     mutable PlatformData _ownRow;
     std::shared_ptr<WebLoaderEX> _loader;
+    std::unique_ptr<DecodeApp> _decodeApp;
+    // The split downloader and its thread; the download thread drops it when the pack is in.
+    mutable std::mutex _splitMutex;
+    std::shared_ptr<WebLoaderEX> _appspiltloader;
+    std::shared_ptr<Threader::Thread> _splitThread;
+    bool _splitLoaderMade = false;
+    // Scene name -> split number, guarded by `_updateLock`.
+    std::vector<std::pair<std::string, std::int32_t>> sceneSplit;
+    // The split pack comes through the platform's asset-pack delivery (not the content server).
+    bool OnPlatformLine() const;
+    // Clears the split downloader and stops its thread; `drop` forgets it as well.
+    void ClearSplitLoader(bool drop);
+    struct SplitUnpackJob {
+        std::string packPath;
+        std::string mode;
+        bool platformLine = false;
+        std::int32_t split = 1;
+        std::string remoteUrl;
+    };
+    void RunSplitUnpack(const SplitUnpackJob& job);
+    // The head text of the disguised bundles' side file (disguised iPhone editions).
+    std::string _headStr;
     // Guards `_newVersion` against the unpacking jobs on the worker.
     mutable std::mutex _updateLock;
     // Unpacking jobs of this machine still running; the destructor waits for them.

@@ -164,6 +164,7 @@ void UpdateLua::RegisterVersionMgrLua(kiln::lua::Registry& registry) {
     using StateFn = LuaCallback<void(State)>::Fn;
     using ErrorFn = LuaCallback<void(V::ErrorType, const std::string&)>::Fn;
     using BoolFn = LuaCallback<void(bool)>::Fn;
+    using SplitFn = LuaCallback<void(std::int32_t)>::Fn;
 
     if (registry.ByType(typeid(V))) return;
     RegisterGameBuildConfig(registry);
@@ -222,6 +223,35 @@ void UpdateLua::RegisterVersionMgrLua(kiln::lua::Registry& registry) {
                     self.AppSplitError(std::nullopt);
             })
         .func("SetProgressPercent", &V::SetProgressPercent)
+        .func(
+            "AppSplitLoad",
+            +[](V& self, CompleteFn complete, SplitFn split, ProcessFn process, StateFn state,
+                ErrorFn error, std::int32_t readSleep, bool force, std::int32_t maxNumC,
+                std::int32_t buffSizeC) {
+                self.AppSplitLoad(CallbackOf<void()>(complete),
+                                  CallbackOf<void(std::int32_t)>(split),
+                                  CallbackOf<void(std::int32_t, std::int32_t)>(process),
+                                  CallbackOf<void(State)>(state),
+                                  CallbackOf<void(V::ErrorType, const std::string&)>(error),
+                                  readSleep, force, maxNumC, buffSizeC);
+            })
+        .func("AppSplitLoadPuase", &V::AppSplitLoadPuase)
+        .func("startAppSplitDecode", &V::startAppSplitDecode)
+        .func("AppSplitLoaded", &V::AppSplitLoaded)
+        .func("IsSpiltLoaded", &V::IsSpiltLoaded)
+        .func("IsSceneLoaded", &V::IsSceneLoaded)
+        .func("AddSceneSpilt", &V::AddSceneSpilt)
+        .func("SaveSceneSpilt", &V::SaveSceneSpilt)
+        .func("GetSplitCompleteNum", &V::GetSplitCompleteNum)
+        .func("SetCurSplit", &V::SetCurSplit)
+        .func("GetCurSplit", &V::GetCurSplit)
+        .func("DeleteAppSplitFlg", &V::DeleteAppSplitFlg)
+        // First run.
+        .func("CheckAppDecode", &V::CheckAppDecode)
+        .func("StartDecodeApp", &V::StartDecodeApp)
+        .func("ClearCache", &V::ClearCache)
+        .func("InAppSource", &V::InAppSource)
+        .func("GetSplitNumByName", &V::GetSplitNumByName)
         // Installed files and preload.
         .func("InitAppFilesSplitList", &V::InitAppFilesSplitList)
         .func("LoadPreload", &V::LoadPreload)

@@ -15,6 +15,9 @@ void VersionMgrQueries::Install() {
     UpdateQueries::InAppSource = [](const std::string& path) {
         return VersionMgr::instance()->InAppSource(path);
     };
+    UpdateQueries::GetSplitNumByName = [](const std::string& path) {
+        return static_cast<int>(VersionMgr::instance()->GetSplitNumByName(path));
+    };
 }
 
 bool VersionMgrQueries::AppSplitLoaded(const VersionMgr& mgr) {

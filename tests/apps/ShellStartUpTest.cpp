@@ -227,6 +227,36 @@ TEST_F(ShellStartUpTest, TheResourceFacadesRefusalsReachTheErrorLog) {
     EXPECT_TRUE(LogHas("asset not in appSource scenes/far_away")) << Engine::GetLogError();
 }
 
+// The first run as the running shell does it: with the scripts' switch off (IsReadStreaming
+// false) and the status Check, the installed files listed in the packaged "streamingFiles" are
+// copied into the download cache before the game starts, once per installed version.
+TEST_F(ShellStartUpTest, AFirstRunUnpacksTheInstalledFilesIntoTheCache) {
+    WritePackage();
+    const std::string inner = "{\"abcdsstatusvwxyq\":\"fghii1klmno\"}";
+    nginx.WriteFile("post/server/curTimeT", "{\"isbos\":\"" + Util::Encode(inner) + "\"}");
+    std::string list;
+    for (const char* file : {"lua/lua.kiln3d", "common/ui.kiln3d", "shader/shader.kiln3d"}) {
+        if (!list.empty()) list += ",";
+        list += std::string(file) + ":" +
+                std::to_string(fs::file_size(pkg.Path() / "streaming/and" / file));
+    }
+    pkg.Write("resources/streamingFiles.txt", list);
+    VersionMgr::IsReadStreaming = false;
+    const bool started = StartShell();
+    if (started) {
+        EXPECT_TRUE(FramesUntil([] { return LogHas("main "); })) << Engine::GetLogError();
+    }
+    VersionMgr::IsReadStreaming = true;
+    ASSERT_TRUE(started);
+    for (const char* file : {"lua/lua.kiln3d", "common/ui.kiln3d", "shader/shader.kiln3d"}) {
+        EXPECT_EQ(TempDir::ReadFile(fs::path(AssetConst::localCacheURI) / file),
+                  TempDir::ReadFile(pkg.Path() / "streaming/and" / file))
+            << file;
+    }
+    EXPECT_EQ(Util::GetPreferenceStore()->GetString(VersionMgr::LOCAL_APP_DECODE_FLG, ""),
+              VersionMgr::instance()->installVD->appShowVersion);
+}
+
 TEST_F(ShellStartUpTest, AMalformedSettingsFileStopsTheStart) {
     WritePackage();
     pkg.Write("settings/platforms.json", "{ not json");

@@ -217,3 +217,27 @@ TEST_F(SdkHelperTest, TelemetryRecordsPostsAndTakesTheRowsChannel) {
 }
 
 }  // namespace
+
+namespace {
+
+// On the platform delivery line the default bridge has no asset packs: it answers the update's
+// request with the asset-pack error, so the split download reports it instead of waiting.
+TEST_F(SdkHelperTest, DefaultBridgeAnswersAnAssetPackRequestWithTheAssetPackError) {
+    AddHelper();
+    config->platformData().appSpliteCompressMode = "aab";
+    Core::VersionMgr& update = *Core::VersionMgr::instance();
+    std::vector<std::pair<Core::VersionMgr::ErrorType, std::string>> errors;
+    update.onError = [&](Core::VersionMgr::ErrorType type, const std::string& text) {
+        errors.emplace_back(type, text);
+    };
+    update.StartLoadSplit(1);
+    EXPECT_EQ(update.state(), Core::VersionMgr::UpdateState::loadAppSplit);
+    update.Step();
+    EXPECT_EQ(update.state(), Core::VersionMgr::UpdateState::error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].first, Core::VersionMgr::ErrorType::net);
+    EXPECT_EQ(errors[0].second, "no asset-pack delivery on this platform, split 1");
+    SDKHelper::aab_error = false;
+}
+
+}  // namespace

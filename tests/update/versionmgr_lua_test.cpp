@@ -188,3 +188,28 @@ kept = not IsNull(a) and a.name == "second" and IsNull(b)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VersionMgrLua, SplitPackQuestionsAndTheSplitDownloadReachTheScripts) {
+    Run(R"(
+m = Core.VersionMgr.New()
+m:SetCurSplit(2)
+cur = m:GetCurSplit()
+m:AddSceneSpilt("town", 1)
+town = m:IsSceneLoaded("town")
+complete = m:GetSplitCompleteNum()
+inApp = m:InAppSource("Roles/A")
+m:AppSplitLoad(function() end, nil, nil, nil,
+               function(k, t) end, 0, false, 1, 4096)
+state = m.state
+)");
+    EXPECT_EQ(Eval<int>("cur"), 2);
+    EXPECT_FALSE(Eval<bool>("town"));  // no split flag for the installed version
+    EXPECT_EQ(Eval<int>("complete"), AssetConst::appSplit ? 0 : VersionMgr::SPLIT_NUM);
+    EXPECT_EQ(Eval<bool>("inApp"), !AssetConst::appSplit);  // nothing of it is installed here
+    EXPECT_EQ(Eval<int>("state"), static_cast<int>(VersionMgr::UpdateState::loadAppSplit));
+    Eval<VersionMgr*>("m")->Clear();
+}
+
+}  // namespace
