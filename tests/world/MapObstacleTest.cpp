@@ -84,7 +84,7 @@ TEST(MapObstacleTest, AGateDecidesWhetherTheSearchGetsThrough) {
                     "#...#.....#", "###########"}};
     auto grid = Build(map);
     MapObstacle table;
-    table.Init(*grid, map.ObstacleBytes());
+    table.Init(*grid, map.ObstacleBytes().value());
     AStar search(grid.get());
     EXPECT_TRUE(search.FindPath(1.5f, 1.0f, 1.5f, 4.0f).has_value());
     table.ChangeObstacleState(7, false);  // default ids: g is 7
@@ -98,7 +98,7 @@ TEST(MapObstacleTest, MadeNodesOfAreaZeroStayOutOfRoutesInAnotherArea) {
     TerrainMap map{{"#########", "#111#111#", "#111G111#", "#111#111#", "#########"}};
     auto grid = Build(map);
     MapObstacle table;
-    table.Init(*grid, map.ObstacleBytes());
+    table.Init(*grid, map.ObstacleBytes().value());
     ASSERT_TRUE(grid->getNodeBy(2, 4)->walkable());
     AStar search(grid.get());
     EXPECT_FALSE(search.FindPath(1.0f, 1.0f, 1.0f, 3.0f).has_value());
