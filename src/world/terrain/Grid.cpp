@@ -11,17 +11,8 @@ namespace Tovi::Scene {
 
 namespace {
 
-int32_t ReadInt32(std::span<const uint8_t> d, size_t at) {
-    const uint32_t v = static_cast<uint32_t>(d[at]) | (static_cast<uint32_t>(d[at + 1]) << 8) |
-                       (static_cast<uint32_t>(d[at + 2]) << 16) |
-                       (static_cast<uint32_t>(d[at + 3]) << 24);
-    return static_cast<int32_t>(v);
-}
-
-int16_t ReadInt16(std::span<const uint8_t> d, size_t at) {
-    const uint16_t v = static_cast<uint16_t>(d[at] | (d[at + 1] << 8));
-    return static_cast<int16_t>(v);
-}
+using TerrainMath::ReadInt16;
+using TerrainMath::ReadInt32;
 
 // float(value) / 100, the way the files store world lengths.
 float Hundredths(int32_t v) {
