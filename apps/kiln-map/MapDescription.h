@@ -1,11 +1,9 @@
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
-#include <map>
-#include <optional>
 #include <string>
-#include <vector>
+
+#include "world/terrain/TerrainMapWriter.h"
 
 // A map's walkability drawn as text (or taken from a PNG mask), and the three map files written
 // from it: the terrain file, the area file and the obstacle file.
@@ -22,23 +20,12 @@
 //                          '.' walkable   '1'-'9' walkable with that area   '#' blocked
 //                          'a'-'z' obstacle cell over walkable ground
 //                          'A'-'Z' obstacle cell where the ground has no node
-// Lengths are stored in hundredths, rounded to the nearest.
-class MapDescription {
+// Lengths are stored in hundredths, rounded to the nearest. The files are written by the
+// terrain map writer the description fills in.
+class MapDescription : public Tovi::Scene::TerrainMapWriter {
 public:
     // Reads a description; throws std::runtime_error naming the file and line on a fault.
     static MapDescription Load(const std::filesystem::path& file);
 
     std::string name;
-    int32_t sideHundredths = 50;
-    int32_t offsetXHundredths = 0;
-    int32_t offsetYHundredths = 0;
-    std::optional<int16_t> area;
-    std::map<char, int32_t> obstacleIds;
-    std::vector<std::string> rows;
-
-    std::vector<uint8_t> TerrainBytes() const;
-    // Absent when the map has no digit and no "area" line.
-    std::optional<std::vector<uint8_t>> AreaBytes() const;
-    // Absent when the map has no obstacle cell.
-    std::optional<std::vector<uint8_t>> ObstacleBytes() const;
 };

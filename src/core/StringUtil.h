@@ -7,7 +7,7 @@
 #include <string_view>
 #include <type_traits>
 
-// Small text helpers used to build log and error texts.
+// Small text helpers: log and error texts, UTF-8 output.
 class StringUtil {
 public:
     // The text form of a value as log lines show it: texts as they are, booleans as
@@ -32,6 +32,9 @@ public:
     static std::string ToText(const std::optional<T>& v) {
         return v ? ToText(*v) : std::string();
     }
+
+    // Appends the UTF-8 form of code point `cp` (at most U+10FFFF) to `out`.
+    static void AppendUtf8(std::string& out, std::uint32_t cp);
 
     // The local time of day as "HH:MM:SS" then `msSeparator` and three digits of milliseconds.
     static std::string ClockText(char msSeparator);

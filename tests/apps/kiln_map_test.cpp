@@ -48,7 +48,7 @@ TEST(KilnMapTest, WritesTheThreeFilesOfADrawnMap) {
     const auto obstacles = ReadBytes(dir.File("out/m7_obstacle"));
     EXPECT_EQ(terrain, expected.TerrainBytes());
     EXPECT_EQ(area, *expected.AreaBytes());
-    EXPECT_EQ(obstacles, expected.ObstacleBytes());
+    EXPECT_EQ(obstacles, expected.ObstacleBytes().value());
 
     Tovi::Scene::Grid grid{std::span<const uint8_t>(terrain), std::span<const uint8_t>(area)};
     EXPECT_EQ(grid.getNodeBy(0, 2)->areaid(), 1);

@@ -3,6 +3,7 @@
 // streaming folder in a scratch folder, and helpers that write fixture bundles into them.
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -14,7 +15,9 @@
 #include "assets/Resourcer.h"
 #include "assets/UpdateQueries.h"
 #include "engine/Player.h"
+#include "engine/Scenes.h"
 #include "support/BundleBuilder.h"
+#include "support/FixtureBundles.h"
 #include "support/TempDir.h"
 
 namespace assettest {
@@ -70,6 +73,18 @@ public:
     static void WriteBundle(const std::filesystem::path& file, const kiln::test::BundleBuilder& b) {
         std::filesystem::create_directories(file.parent_path());
         b.WriteTo(file);
+    }
+    // A level switch's content: the scene "Loading" (the one build scene), the common group of
+    // map01 ("scenes/map01_com") and the level, the scene fixture bundle as "scenes/map01_a"
+    // with scene "map01_a".
+    void InstallLevelMap01() const {
+        std::ofstream(pkg / "scenes" / "Loading.json") << R"({"objects": [{"name": "Spinner"}]})";
+        kiln::engine::Scenes::SetBuildScenes({"Loading"});
+        kiln::test::BundleBuilder group("scenes/map01_com/map01_com", true);
+        group.Scene(nlohmann::json{{"name", "map01_com"}, {"objects", nlohmann::json::array()}});
+        Install("scenes/map01_com/map01_com", group);
+        kiln::test::FixtureBundles::CopyTo(kiln::test::FixtureBundles::Scene(),
+                                           std::filesystem::path(stream) / "scenes/map01_a.kiln3d");
     }
     void Install(const std::string& relative, const kiln::test::BundleBuilder& b) const {
         WriteBundle(std::filesystem::path(stream) / (relative + ".kiln3d"), b);

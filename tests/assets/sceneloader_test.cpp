@@ -16,14 +16,7 @@ class SceneLoaderTest : public AssetsTest {
 public:
     void SetUp() override {
         AssetsTest::SetUp();
-        std::ofstream(pkg / "scenes" / "Loading.json") << R"({"objects": [{"name": "Spinner"}]})";
-        kiln::engine::Scenes::SetBuildScenes({"Loading"});
-        kiln::test::BundleBuilder group("scenes/map01_com/map01_com", true);
-        group.Scene(nlohmann::json{{"name", "map01_com"}, {"objects", nlohmann::json::array()}});
-        Install("scenes/map01_com/map01_com", group);
-        // The level is the scene fixture bundle: "scenes/map01_a" with scene "map01_a".
-        kiln::test::FixtureBundles::CopyTo(kiln::test::FixtureBundles::Scene(),
-                                           std::filesystem::path(stream) / "scenes/map01_a.kiln3d");
+        InstallLevelMap01();
         loader = SceneObject::Create("loader")->AddComponent<SceneLoader>();
     }
     SceneLoader* loader = nullptr;

@@ -11,6 +11,7 @@
 #include "core/OTManager.h"
 #include "luavm/Lua.h"
 #include "support/LogCatcher.h"
+#include "support/ScriptVm.h"
 
 using Core::Manager::OTManager;
 
@@ -139,14 +140,7 @@ protected:
         Core::AssetMgr::instance()->Clear();
         OTManagerTest::TearDown();
     }
-    std::string Run(const std::string& code) {
-        try {
-            lua->DoString(code);
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return {};
-    }
+    std::string Run(const std::string& code) { return kiln::test::ChunkError(*lua, code); }
     kiln::lua::Registry registry;
     std::unique_ptr<kiln::lua::LuaState> lua;
 };

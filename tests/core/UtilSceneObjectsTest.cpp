@@ -24,6 +24,7 @@
 #include "support/CapturedLog.h"
 #include "support/FixtureBundles.h"
 #include "support/LogCatcher.h"
+#include "support/ScriptVm.h"
 #include "uikit/UICamera.h"
 #include "uikit/UIPanel.h"
 #include "uikit/UIRoot.h"
@@ -435,24 +436,13 @@ protected:
             Core::Utilities::Resourcer::Step();
         }
         ASSERT_TRUE(Core::Utilities::Resourcer::ShaderWarmedUp());
-        kiln::lua::EngineBindings::Register(registry);
-        Core::CoreLua::RegisterCoreLua(registry);
-        lua = std::make_unique<kiln::lua::LuaState>();
-        lua->Bind(registry);
-        kiln::lua::EngineBindings::Open(lua->L());
+        lua = kiln::test::OpenEngineAndCoreLua(registry);
     }
     void TearDown() override {
         lua.reset();
         AssetsTest::TearDown();
     }
-    std::string Run(const std::string& code) {
-        try {
-            lua->DoString(code);
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return {};
-    }
+    std::string Run(const std::string& code) { return kiln::test::ChunkError(*lua, code); }
     kiln::lua::Registry registry;
     std::unique_ptr<kiln::lua::LuaState> lua;
 };

@@ -16,6 +16,7 @@
 #include "engine/render/Renderer.h"
 #include "luavm/Lua.h"
 #include "luavm/engine/EngineBindings.h"
+#include "support/ScriptVm.h"
 #include "support/WiredShell.h"
 
 namespace scenelua {
@@ -27,25 +28,14 @@ protected:
         player = shell->player.get();
         kiln::engine::RegisterBuiltinComponents();  // as the shell's start-up does
         kiln::engine::RegisterRenderComponents();
-        kiln::lua::EngineBindings::Register(registry);
-        Core::CoreLua::RegisterCoreLua(registry);
-        lua = std::make_unique<kiln::lua::LuaState>();
-        lua->Bind(registry);
-        kiln::lua::EngineBindings::Open(lua->L());
+        lua = kiln::test::OpenEngineAndCoreLua(registry);
     }
     void TearDown() override {
         lua.reset();
         shell.reset();
     }
     // Runs a chunk; the Lua error text, or "" when it ran.
-    std::string Run(const std::string& code) {
-        try {
-            lua->DoString(code);
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return {};
-    }
+    std::string Run(const std::string& code) { return kiln::test::ChunkError(*lua, code); }
     // Runs a table of chunks in order, each with the error it must raise ("" to succeed).
     struct Step {
         std::string code;

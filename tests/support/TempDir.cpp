@@ -53,6 +53,14 @@ std::string TempDir::ReadFile(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::vector<std::string> TempDir::Names() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(m_path))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 TempDir::Files TempDir::Snapshot(const std::filesystem::path& folder) {
     Files files;
     if (!std::filesystem::exists(folder)) return files;

@@ -36,6 +36,10 @@ public:
     std::string Read(std::string_view relative) const;
     Bytes ReadBytes(std::string_view relative) const;
 
+    // The names of the entries directly in the folder (files and folders), sorted: what a
+    // step left beside its target.
+    std::vector<std::string> Names() const;
+
     static std::string ReadFile(const std::filesystem::path& path);
     // Every regular file below `folder` (none when it does not exist), for comparing trees.
     static Files Snapshot(const std::filesystem::path& folder);

@@ -177,22 +177,21 @@ TEST_F(UICameraTest, TouchesDriveThePointerAndMultiTouchSwitchKeepsTheFirstFinge
     UIEventListener::Get(b->GetSceneObject())->onClick.Add([&](SceneObject* o) {
         j.push_back(o->GetName());
     });
+    // Finger 1 taps a while finger 2 taps b, both down in one frame and up in the next.
+    auto tapBoth = [&] {
+        Input::InjectTouch({1, Screen(-200, 0), {}, TouchPhase::Began});
+        Input::InjectTouch({2, Screen(200, 0), {}, TouchPhase::Began});
+        Frame();
+        Input::InjectTouch({1, Screen(-200, 0), {}, TouchPhase::Ended});
+        Input::InjectTouch({2, Screen(200, 0), {}, TouchPhase::Ended});
+        Frame();
+    };
     uiCamera->allowMultiTouch = false;
-    Input::InjectTouch({1, Screen(-200, 0), {}, TouchPhase::Began});
-    Input::InjectTouch({2, Screen(200, 0), {}, TouchPhase::Began});
-    Frame();
-    Input::InjectTouch({1, Screen(-200, 0), {}, TouchPhase::Ended});
-    Input::InjectTouch({2, Screen(200, 0), {}, TouchPhase::Ended});
-    Frame();
+    tapBoth();
     EXPECT_EQ(j, (Journal{"a"}));
     j.clear();
     uiCamera->allowMultiTouch = true;
-    Input::InjectTouch({1, Screen(-200, 0), {}, TouchPhase::Began});
-    Input::InjectTouch({2, Screen(200, 0), {}, TouchPhase::Began});
-    Frame();
-    Input::InjectTouch({1, Screen(-200, 0), {}, TouchPhase::Ended});
-    Input::InjectTouch({2, Screen(200, 0), {}, TouchPhase::Ended});
-    Frame();
+    tapBoth();
     EXPECT_EQ(j, (Journal{"a", "b"}));
 }
 

@@ -83,13 +83,7 @@ protected:
     std::string Src() const { return (dir.Path() / "src").string(); }
     std::string Out() const { return (dir.Path() / "out").string(); }
     // The tree below out/ plus any stray entries beside it (staging leftovers, escapes).
-    std::vector<std::string> Beside() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir.Path()))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Beside() const { return dir.Names(); }
 
     TempDir dir;
     const std::vector<std::string> excludes{".meta"};

@@ -125,11 +125,7 @@ TEST(RarCompressTest, HostileAndSpecialEntriesAreRefused) {
                      std::runtime_error);
         EXPECT_FALSE(rar.isDone);
         EXPECT_EQ(TempDir::Snapshot(dir.Path() / "out"), (Files{{"keep.txt", "keep"}}));
-        std::vector<std::string> beside;
-        for (const auto& e : fs::directory_iterator(dir.Path()))
-            beside.push_back(e.path().filename().string());
-        std::sort(beside.begin(), beside.end());
-        EXPECT_EQ(beside, (std::vector<std::string>{"h.rar", "out"}));
+        EXPECT_EQ(dir.Names(), (std::vector<std::string>{"h.rar", "out"}));
     }
 }
 

@@ -94,13 +94,7 @@ class StagingFolderCommit : public ::testing::TestWithParam<Format> {
 protected:
     std::string Out() const { return dir.File("out").string(); }
     // Names beside the target: nothing staged or moved aside may be left there.
-    std::vector<std::string> Beside() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir.Path()))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Beside() const { return dir.Names(); }
     TempDir dir;
 };
 

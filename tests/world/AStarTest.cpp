@@ -15,6 +15,7 @@
 #include "world/terrain/Grid.h"
 
 using kiln::engine::Vector2;
+using kiln::test::BuildGrid;
 using kiln::test::TerrainMap;
 using Tovi::Scene::AStar;
 using Tovi::Scene::AStarNode;
@@ -22,14 +23,6 @@ using Tovi::Scene::AStarOpenList;
 using Tovi::Scene::Grid;
 
 namespace {
-
-std::unique_ptr<Grid> Build(const TerrainMap& map) {
-    const auto terrain = map.TerrainBytes();
-    const auto area = map.AreaBytes();
-    std::optional<std::span<const uint8_t>> a;
-    if (area) a = std::span<const uint8_t>(*area);
-    return std::make_unique<Grid>(std::span<const uint8_t>(terrain), a);
-}
 
 // The grid point of a cell on the 0.5-edge maps at the origin.
 Vector2 P(int row, int col) {
@@ -46,7 +39,7 @@ std::string Text(const Route& r) {
 }
 
 Route Find(const TerrainMap& map, Vector2 s, Vector2 t, AStar* search = nullptr) {
-    auto grid = Build(map);
+    auto grid = BuildGrid(map);
     AStar local(grid.get());
     AStar& a = search ? *search : local;
     if (search) a.InitGrid(grid.get());
@@ -241,7 +234,7 @@ TEST(AStarTest, BucketAndSortedOpenListsFindTheSameRoutes) {
                 else if (w % 2 == 1 && r + k < 60)
                     rows[r + k][c] = '#';
         }
-        auto grid = Build(TerrainMap{rows});
+        auto grid = BuildGrid(TerrainMap{rows});
         AStar fast(grid.get(), AStarOpenList::Form::Buckets);
         AStar sorted(grid.get(), AStarOpenList::Form::Sorted);
         for (int q = 0; q < 40; ++q) {

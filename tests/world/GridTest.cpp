@@ -13,7 +13,7 @@
 #include "world/terrain/Grid.h"
 
 using kiln::test::PutInt16;
-using kiln::test::TerrainHeader;
+using kiln::test::TerrainFileBytes;
 using kiln::test::TerrainMap;
 using Tovi::Scene::Grid;
 using Tovi::Scene::GridNode;
@@ -41,7 +41,7 @@ TerrainMap Open(int rows, int cols) {
 }  // namespace
 
 TEST(GridTest, HeaderValuesBecomeHundredthsAndTheTableIsRowsByColumns) {
-    const Grid g = Build(TerrainHeader(3, 5, -250, 1234, 75, {0xFF, 0xFF}));
+    const Grid g = Build(TerrainFileBytes(3, 5, -250, 1234, 75, {0xFF, 0xFF}));
     EXPECT_EQ(g.gridWidth(), 3);
     EXPECT_EQ(g.gridHeight(), 5);
     EXPECT_FLOAT_EQ(g.OffsetX(), -2.5f);
@@ -59,7 +59,7 @@ TEST(GridTest, HeaderValuesBecomeHundredthsAndTheTableIsRowsByColumns) {
 
 TEST(GridTest, BitsRunDownTheRowsOfAColumnFirst) {
     // 2 rows, 3 columns, byte 0x05: cells 0 and 2, that is (row 0, col 0) and (row 0, col 1).
-    const Grid g = Build(TerrainHeader(2, 3, 0, 0, 50, {0x05}));
+    const Grid g = Build(TerrainFileBytes(2, 3, 0, 0, 50, {0x05}));
     EXPECT_NE(g.getNodeBy(0, 0), nullptr);
     EXPECT_NE(g.getNodeBy(0, 1), nullptr);
     for (auto [r, c] : {std::pair{1, 0}, {1, 1}, {0, 2}, {1, 2}})
@@ -67,13 +67,13 @@ TEST(GridTest, BitsRunDownTheRowsOfAColumnFirst) {
 }
 
 TEST(GridTest, BitsPastTheLastCellAreIgnoredAndMissingBitsLeaveCellsBlocked) {
-    const Grid extra = Build(TerrainHeader(2, 2, 0, 0, 50, {0xFF, 0xFF, 0xFF}));
+    const Grid extra = Build(TerrainFileBytes(2, 2, 0, 0, 50, {0xFF, 0xFF, 0xFF}));
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 2; ++c) EXPECT_NE(extra.getNodeBy(r, c), nullptr);
-    const Grid missing = Build(TerrainHeader(4, 4, 0, 0, 50, {0xFF}));  // 8 of 16 cells
+    const Grid missing = Build(TerrainFileBytes(4, 4, 0, 0, 50, {0xFF}));  // 8 of 16 cells
     EXPECT_NE(missing.getNodeBy(3, 1), nullptr);
     EXPECT_EQ(missing.getNodeBy(0, 2), nullptr);
-    const Grid bare = Build(TerrainHeader(4, 4, 0, 0, 50));  // exactly 20 bytes
+    const Grid bare = Build(TerrainFileBytes(4, 4, 0, 0, 50));  // exactly 20 bytes
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) EXPECT_EQ(bare.getNodeBy(r, c), nullptr);
 }
@@ -168,14 +168,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Refusal{"Empty", {}, std::nullopt, "too short: 0 bytes"},
         Refusal{"NineteenBytes", Bytes(19, 1), std::nullopt, "too short: 19 bytes"},
-        Refusal{"ZeroRows", TerrainHeader(0, 4, 0, 0, 50), std::nullopt, "must be positive"},
-        Refusal{"NegativeColumns", TerrainHeader(4, -1, 0, 0, 50), std::nullopt,
+        Refusal{"ZeroRows", TerrainFileBytes(0, 4, 0, 0, 50), std::nullopt, "must be positive"},
+        Refusal{"NegativeColumns", TerrainFileBytes(4, -1, 0, 0, 50), std::nullopt,
                 "must be positive"},
-        Refusal{"TooManyCells", TerrainHeader(1 << 20, 1 << 20, 0, 0, 50), std::nullopt, "at most"},
-        Refusal{"ZeroCellEdge", TerrainHeader(2, 2, 0, 0, 0, {0x0F}), std::nullopt, "cell edge"},
-        Refusal{"AreaOfNoBytes", TerrainHeader(2, 2, 0, 0, 50, {0x0F}), Bytes{}, "runs out"},
-        Refusal{"AreaOfOneByte", TerrainHeader(2, 2, 0, 0, 50, {0x0F}), Bytes{1}, "runs out"},
-        Refusal{"AreaTooShort", TerrainHeader(2, 2, 0, 0, 50, {0x0F}), Bytes{1, 0, 2, 0, 3, 0},
+        Refusal{"TooManyCells", TerrainFileBytes(1 << 20, 1 << 20, 0, 0, 50), std::nullopt,
+                "at most"},
+        Refusal{"ZeroCellEdge", TerrainFileBytes(2, 2, 0, 0, 0, {0x0F}), std::nullopt, "cell edge"},
+        Refusal{"AreaOfNoBytes", TerrainFileBytes(2, 2, 0, 0, 50, {0x0F}), Bytes{}, "runs out"},
+        Refusal{"AreaOfOneByte", TerrainFileBytes(2, 2, 0, 0, 50, {0x0F}), Bytes{1}, "runs out"},
+        Refusal{"AreaTooShort", TerrainFileBytes(2, 2, 0, 0, 50, {0x0F}), Bytes{1, 0, 2, 0, 3, 0},
                 "walkable node 4"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -12,6 +12,7 @@
 #include "world/terrain/Grid.h"
 #include "world/terrain/MapObstacle.h"
 
+using kiln::test::BuildGrid;
 using kiln::test::PutInt32;
 using kiln::test::TerrainMap;
 using Tovi::Scene::AStar;
@@ -22,14 +23,6 @@ using Tovi::Scene::TerrainFileError;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-std::unique_ptr<Grid> Build(const TerrainMap& map) {
-    const auto terrain = map.TerrainBytes();
-    const auto area = map.AreaBytes();
-    std::optional<std::span<const uint8_t>> a;
-    if (area) a = std::span<const uint8_t>(*area);
-    return std::make_unique<Grid>(std::span<const uint8_t>(terrain), a);
-}
 
 Bytes Record(int32_t id, const std::vector<std::pair<int32_t, int32_t>>& cells) {
     Bytes out;
@@ -51,7 +44,7 @@ Bytes Join(std::initializer_list<Bytes> parts) {
 }  // namespace
 
 TEST(MapObstacleTest, LoadingMakesNodesForEmptyCellsAndClosingBlocksThemAll) {
-    auto grid = Build(TerrainMap{{"...", ".#.", "..."}});
+    auto grid = BuildGrid(TerrainMap{{"...", ".#.", "..."}});
     MapObstacle table;
     table.Init(*grid, Record(7, {{0, 1}, {1, 1}}));
     ASSERT_EQ(table.infos().size(), 1u);
@@ -82,9 +75,9 @@ TEST(MapObstacleTest, AGateDecidesWhetherTheSearchGetsThrough) {
     // Two rooms joined only through the gate 'g' (three cells over walkable ground).
     TerrainMap map{{"###########", "#...#.....#", "#...g.....#", "#...g.....#", "#...g.....#",
                     "#...#.....#", "###########"}};
-    auto grid = Build(map);
+    auto grid = BuildGrid(map);
     MapObstacle table;
-    table.Init(*grid, map.ObstacleBytes());
+    table.Init(*grid, map.ObstacleBytes().value());
     AStar search(grid.get());
     EXPECT_TRUE(search.FindPath(1.5f, 1.0f, 1.5f, 4.0f).has_value());
     table.ChangeObstacleState(7, false);  // default ids: g is 7
@@ -96,16 +89,16 @@ TEST(MapObstacleTest, AGateDecidesWhetherTheSearchGetsThrough) {
 TEST(MapObstacleTest, MadeNodesOfAreaZeroStayOutOfRoutesInAnotherArea) {
     // Area 1 on both sides of a gate drawn on empty cells ('G'): its made nodes have area 0.
     TerrainMap map{{"#########", "#111#111#", "#111G111#", "#111#111#", "#########"}};
-    auto grid = Build(map);
+    auto grid = BuildGrid(map);
     MapObstacle table;
-    table.Init(*grid, map.ObstacleBytes());
+    table.Init(*grid, map.ObstacleBytes().value());
     ASSERT_TRUE(grid->getNodeBy(2, 4)->walkable());
     AStar search(grid.get());
     EXPECT_FALSE(search.FindPath(1.0f, 1.0f, 1.0f, 3.0f).has_value());
 }
 
 TEST(MapObstacleTest, ReloadingSwitchesNoCellAndStartsEveryObstacleOpen) {
-    auto grid = Build(TerrainMap{{"....", "...."}});
+    auto grid = BuildGrid(TerrainMap{{"....", "...."}});
     const Bytes file = Record(3, {{0, 0}, {1, 3}});
     MapObstacle table;
     table.Init(*grid, file);
@@ -120,7 +113,7 @@ TEST(MapObstacleTest, ReloadingSwitchesNoCellAndStartsEveryObstacleOpen) {
 }
 
 TEST(MapObstacleTest, AnEmptyFileIsAnEmptyTable) {
-    auto grid = Build(TerrainMap{{"..", ".."}});
+    auto grid = BuildGrid(TerrainMap{{"..", ".."}});
     MapObstacle table;
     EXPECT_TRUE(table.Init(*grid, Bytes{}).infos().empty());
     EXPECT_EQ(table.ToString(), "");
@@ -135,7 +128,7 @@ struct ObstacleRefusal {
 class MapObstacleRefusalTest : public ::testing::TestWithParam<ObstacleRefusal> {};
 
 TEST_P(MapObstacleRefusalTest, LoadFailsWithAClearError) {
-    auto grid = Build(TerrainMap{{"...", "..."}});
+    auto grid = BuildGrid(TerrainMap{{"...", "..."}});
     MapObstacle table;
     try {
         table.Init(*grid, GetParam().file);
@@ -166,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MapObstacleTest, NodesMadeBeforeAFaultStayInTheGrid) {
-    auto grid = Build(TerrainMap{{"#..", "..."}});
+    auto grid = BuildGrid(TerrainMap{{"#..", "..."}});
     MapObstacle table;
     EXPECT_THROW(table.Init(*grid, Record(5, {{0, 0}, {9, 9}})), TerrainFileError);
     ASSERT_NE(grid->getNodeBy(0, 0), nullptr);

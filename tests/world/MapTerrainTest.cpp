@@ -46,8 +46,7 @@ public:
     void InstallMap(const std::string& id, const TerrainMap& map) {
         InstallBytes(id, map.TerrainBytes());
         if (auto area = map.AreaBytes()) InstallBytes(id + "_areaid", *area);
-        const auto obstacles = map.ObstacleBytes();
-        if (!obstacles.empty()) InstallBytes(id + "_obstacle", obstacles);
+        if (auto obstacles = map.ObstacleBytes()) InstallBytes(id + "_obstacle", *obstacles);
     }
     void InstallBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
         const std::string path = "terrains/" + name;

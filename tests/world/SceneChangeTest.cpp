@@ -67,13 +67,7 @@ class SceneChangeTest : public assettest::AssetsTest {
 public:
     void SetUp() override {
         AssetsTest::SetUp();
-        std::ofstream(pkg / "scenes" / "Loading.json") << R"({"objects": [{"name": "Spinner"}]})";
-        kiln::engine::Scenes::SetBuildScenes({"Loading"});
-        kiln::test::BundleBuilder group("scenes/map01_com/map01_com", true);
-        group.Scene(nlohmann::json{{"name", "map01_com"}, {"objects", nlohmann::json::array()}});
-        Install("scenes/map01_com/map01_com", group);
-        kiln::test::FixtureBundles::CopyTo(kiln::test::FixtureBundles::Scene(),
-                                           std::filesystem::path(stream) / "scenes/map01_a.kiln3d");
+        InstallLevelMap01();
         // The map's terrain: a small open room.
         const auto terrain =
             kiln::test::TerrainMap{{"#####", "#...#", "#...#", "#####"}}.TerrainBytes();

@@ -5,6 +5,8 @@
 
 #include <unordered_set>
 
+#include "core/StringUtil.h"
+
 namespace GameResource {
 
 namespace {
@@ -65,24 +67,6 @@ void ForEachUnit(std::string_view s, F&& unit) {
     }
 }
 
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 inline std::uint64_t Step(std::uint64_t h, char16_t c) {
     h *= ResourceHash::FNV_prime;
     return h ^ static_cast<std::uint64_t>(ResourceHash::NormalizeUnit(c));
@@ -123,13 +107,13 @@ const std::string& ResourceHash::GetUniquePath(std::string_view path) {
             return;
         }
         if (c >= 0xDC00 && c <= 0xDFFF && high) {
-            AppendUtf8(builder, 0x10000 + ((std::uint32_t(high) - 0xD800) << 10) +
-                                    (std::uint32_t(c) - 0xDC00));
+            StringUtil::AppendUtf8(builder, 0x10000 + ((std::uint32_t(high) - 0xD800) << 10) +
+                                                (std::uint32_t(c) - 0xDC00));
             high = 0;
             return;
         }
         high = 0;
-        AppendUtf8(builder, c);
+        StringUtil::AppendUtf8(builder, c);
     });
     return *interned.insert(builder).first;
 }

@@ -11,16 +11,24 @@ namespace Tovi::Scene {
 
 namespace {
 
-int32_t ReadInt32(std::span<const uint8_t> d, size_t at) {
-    const uint32_t v = static_cast<uint32_t>(d[at]) | (static_cast<uint32_t>(d[at + 1]) << 8) |
-                       (static_cast<uint32_t>(d[at + 2]) << 16) |
-                       (static_cast<uint32_t>(d[at + 3]) << 24);
-    return static_cast<int32_t>(v);
+using TerrainMath::ReadInt16;
+using TerrainMath::ReadInt32;
+
+// The cell index of a world coordinate along one axis, converted one float operation at a time.
+int32_t CellIndex(float v, float offset, float side, float unit) {
+    float q = v - offset;
+    q = q + unit;
+    q = q / side;
+    q = q * 1000.0f;
+    q = q * 0.001f;
+    return TerrainMath::SaturateToInt32(std::floor(q));
 }
 
-int16_t ReadInt16(std::span<const uint8_t> d, size_t at) {
-    const uint16_t v = static_cast<uint16_t>(d[at] | (d[at + 1] << 8));
-    return static_cast<int16_t>(v);
+// The world coordinate of a cell index along one axis.
+float CellCoordinate(int32_t index, float offset, float side, float unit) {
+    float v = side * static_cast<float>(index);
+    v = v - unit;
+    return v + offset;
 }
 
 // float(value) / 100, the way the files store world lengths.
@@ -177,33 +185,19 @@ GridNode* Grid::CreateNode(int32_t row, int32_t col) {
 }
 
 int32_t Grid::ToRow(float x) const {
-    float q = x - _offsetX;
-    q = q + SEARCH_UNIT;
-    q = q / SIDE_LENGTH;
-    q = q * 1000.0f;
-    q = q * 0.001f;
-    return TerrainMath::SaturateToInt32(std::floor(q));
+    return CellIndex(x, _offsetX, SIDE_LENGTH, SEARCH_UNIT);
 }
 
 int32_t Grid::ToCol(float y) const {
-    float q = y - _offsetY;
-    q = q + SEARCH_UNIT;
-    q = q / SIDE_LENGTH;
-    q = q * 1000.0f;
-    q = q * 0.001f;
-    return TerrainMath::SaturateToInt32(std::floor(q));
+    return CellIndex(y, _offsetY, SIDE_LENGTH, SEARCH_UNIT);
 }
 
 float Grid::ToX(int32_t row) const {
-    float v = SIDE_LENGTH * static_cast<float>(row);
-    v = v - SEARCH_UNIT;
-    return v + _offsetX;
+    return CellCoordinate(row, _offsetX, SIDE_LENGTH, SEARCH_UNIT);
 }
 
 float Grid::ToY(int32_t col) const {
-    float v = SIDE_LENGTH * static_cast<float>(col);
-    v = v - SEARCH_UNIT;
-    return v + _offsetY;
+    return CellCoordinate(col, _offsetY, SIDE_LENGTH, SEARCH_UNIT);
 }
 
 bool Grid::IsWalkable(float x, float y) const {

@@ -1,19 +1,11 @@
 #include "world/terrain/MapObstacle.h"
 
 #include "world/terrain/Grid.h"
+#include "world/terrain/TerrainMath.h"
 
 namespace Tovi::Scene {
 
-namespace {
-
-int32_t ReadInt32(std::span<const uint8_t> d, size_t at) {
-    const uint32_t v = static_cast<uint32_t>(d[at]) | (static_cast<uint32_t>(d[at + 1]) << 8) |
-                       (static_cast<uint32_t>(d[at + 2]) << 16) |
-                       (static_cast<uint32_t>(d[at + 3]) << 24);
-    return static_cast<int32_t>(v);
-}
-
-}  // namespace
+using TerrainMath::ReadInt32;
 
 MapObstacle& MapObstacle::Init(Grid& grid, std::span<const uint8_t> data) {
     Clear();
