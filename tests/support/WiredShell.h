@@ -4,6 +4,7 @@
 #include <string>
 
 #include "assets/AssetConst.h"
+#include "assets/AssetMgr.h"
 #include "core/AppPaths.h"
 #include "core/CoreServices.h"
 #include "core/ShellStartUp.h"
@@ -18,13 +19,15 @@ namespace kiln::test {
 
 // A running player over fresh package and data folders, with every service wired as the running
 // shell wires it (ShellStartUp::InstallServices) and the shell's components registered; everything global it touched is put back when
-// it goes away (log switches and level, secrets, the platform table, the asset constants).
+// it goes away (log switches and level, secrets, the platform table, the asset constants, the
+// bundle loader's update switch, which a configuration component turns on as it wakes).
 class WiredShell {
 public:
     explicit WiredShell(const std::string& prefix)
         : package(prefix + "pkg-"), data(prefix + "data-") {
         kiln::engine::Log::SetConsoleSink(false);
         m_level = Logger::level.load();
+        m_useUpdate = Core::AssetMgr::useUpdate;
         PlatformDataAll::Reset();
         player = std::make_unique<kiln::engine::Player>(
             kiln::engine::PlayerOptions{package.Path().string(), data.Path().string()});
@@ -38,6 +41,7 @@ public:
         GameConfig::ResetSecrets();
         kiln::engine::Log::SetEnabled(true);
         Logger::level = m_level;
+        Core::AssetMgr::useUpdate = m_useUpdate;
         AssetConst::Reset(Core::AppPaths::Get());
         PlatformDataAll::Reset();
     }
@@ -50,6 +54,7 @@ public:
 
 private:
     Logger::LogLevel m_level{};
+    bool m_useUpdate = false;
 };
 
 }  // namespace kiln::test
