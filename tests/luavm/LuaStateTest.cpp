@@ -197,7 +197,9 @@ struct ErrorCountCase {
     std::uint64_t counted;
 };
 // Tests show the case by its name.
-void PrintTo(const ErrorCountCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ErrorCountCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ScriptErrorCount : public ::testing::TestWithParam<ErrorCountCase> {};
 

@@ -28,7 +28,9 @@ struct FamilyCase {
     const char* desktop;  // on anything else (desktop, editor)
 };
 // Tests show the case by its name.
-void PrintTo(const FamilyCase& c, std::ostream* os) { *os << PlatformData::PlatformIdName(c.family); }
+void PrintTo(const FamilyCase& c, std::ostream* os) {
+    *os << PlatformData::PlatformIdName(c.family);
+}
 
 // The choice for every channel family of the platform table.
 const FamilyCase kFamilies[] = {
@@ -55,7 +57,9 @@ struct SystemCase {
     const char* name;
 };
 // Tests show the case by its name.
-void PrintTo(const SystemCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SystemCase& c, std::ostream* os) {
+    *os << c.name;
+}
 const SystemCase kSystems[] = {{RuntimePlatform::Android, "android"},
                                {RuntimePlatform::IPhonePlayer, "ios"},
                                {RuntimePlatform::WindowsPlayer, "windows"},

@@ -54,7 +54,9 @@ struct OpCase {
     LogType type = LogType::Log;
 };
 // Tests show the case by its name.
-void PrintTo(const OpCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OpCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 #define OP(call_expr) [](SDKParent& b) { return Text(b.call_expr); }
 #define VOID_OP(call_expr)    \

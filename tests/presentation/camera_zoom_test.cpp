@@ -38,7 +38,9 @@ struct PinchCase {
     float wantDistance, wantAngle;
 };
 // Tests show the case by its name.
-void PrintTo(const PinchCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PinchCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CameraZoomPinch : public CameraZoomTest, public ::testing::WithParamInterface<PinchCase> {};
 

@@ -83,7 +83,9 @@ struct LockCase {
     bool locked;  // the event mask is notLayer
 };
 // Tests show the case by its name.
-void PrintTo(const LockCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LockCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TouchLock : public SceneRootTest, public ::testing::WithParamInterface<LockCase> {};
 

@@ -7,10 +7,10 @@
 #include "assets/AssetMgr.h"
 #include "core/AppPaths.h"
 #include "core/CoreServices.h"
-#include "core/ShellStartUp.h"
 #include "core/GameConfig.h"
 #include "core/Logger.h"
 #include "core/PlatformDataAll.h"
+#include "core/ShellStartUp.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
 #include "support/TempDir.h"
@@ -18,9 +18,10 @@
 namespace kiln::test {
 
 // A running player over fresh package and data folders, with every service wired as the running
-// shell wires it (ShellStartUp::InstallServices) and the shell's components registered; everything global it touched is put back when
-// it goes away (log switches and level, secrets, the platform table, the asset constants, the
-// bundle loader's update switch, which a configuration component turns on as it wakes).
+// shell wires it (ShellStartUp::InstallServices) and the shell's components registered; everything
+// global it touched is put back when it goes away (log switches and level, secrets, the platform
+// table, the asset constants, the bundle loader's update switch, which a configuration component
+// turns on as it wakes).
 class WiredShell {
 public:
     explicit WiredShell(const std::string& prefix)

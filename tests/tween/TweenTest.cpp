@@ -38,7 +38,9 @@ struct EaseCase {
     float expected;
 };
 // Tests show the case by its name.
-void PrintTo(const EaseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EaseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EaseTest : public ::testing::TestWithParam<EaseCase> {};
 

@@ -61,7 +61,9 @@ struct GridCase {
     Vector3 last;    // position of the fifth child
 };
 // Tests show the case by its name.
-void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GridCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GridTest : public UIFixture, public ::testing::WithParamInterface<GridCase> {};
 

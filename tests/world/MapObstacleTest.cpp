@@ -132,7 +132,9 @@ struct ObstacleRefusal {
     const char* words;
 };
 // Tests show the case by its name.
-void PrintTo(const ObstacleRefusal& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ObstacleRefusal& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MapObstacleRefusalTest : public ::testing::TestWithParam<ObstacleRefusal> {};
 

@@ -26,7 +26,9 @@ struct HashCase {
     std::uint64_t hash;
 };
 // Tests show the case by its name.
-void PrintTo(const HashCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HashCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PathHashTest : public ::testing::TestWithParam<HashCase> {};
 
