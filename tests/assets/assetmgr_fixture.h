@@ -40,6 +40,8 @@ public:
         AssetConst::localStreamURI = stream;
         AssetConst::www_localStreamURI = stream;
         Core::UpdateQueries::Reset();
+        savedUseUpdate = Core::AssetMgr::useUpdate;
+        savedUid = Core::Utilities::Resourcer::_uid;
         Core::AssetMgr::useUpdate = true;
         Core::Utilities::Resourcer::SetFrameDelay(1.0f / 30.0f + 0.01f);
         Core::Utilities::Resourcer::_uid = 0;
@@ -53,6 +55,10 @@ public:
         AssetConst::www_localCacheURI = saved[1];
         AssetConst::localStreamURI = saved[2];
         AssetConst::www_localStreamURI = saved[3];
+        // The loader's switch, the request numbers and the pacing (back to the frame rate's).
+        Core::AssetMgr::useUpdate = savedUseUpdate;
+        Core::Utilities::Resourcer::_uid = savedUid;
+        Core::Utilities::Resourcer::SetFrameDelay(0.0f);
         player.reset();
     }
 
@@ -119,6 +125,8 @@ public:
     std::string cache, stream;
     std::unique_ptr<kiln::engine::Player> player;
     std::vector<std::string> saved;
+    bool savedUseUpdate = false;
+    int32_t savedUid = 0;
 };
 
 }  // namespace assettest

@@ -29,6 +29,10 @@ struct ParseCase {
     const char* text;
     std::vector<std::pair<std::string, std::string>> pairs;
 };
+// Tests show the case by its name.
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class OTParseTest : public ::testing::TestWithParam<ParseCase> {};
 

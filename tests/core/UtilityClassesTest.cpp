@@ -27,6 +27,10 @@ struct EaseCase {
     const char* name;
     float at0, atHalf, at1;  // from 0 to 1, worked out by hand from the equations
 };
+// Tests show the case by its name.
+void PrintTo(const EaseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EaseTest : public ::testing::TestWithParam<EaseCase> {};
 

@@ -40,6 +40,8 @@ protected:
     void SetUp() override {
         Log::SetConsoleSink(false);
         m_level = Logger::level.load();
+        // A configuration component switches the bundle loader as it wakes.
+        m_useUpdate = Core::AssetMgr::useUpdate;
         Logger::level = Logger::LogLevel::DEBUG;
         Start();
     }
@@ -47,6 +49,7 @@ protected:
         Stop();
         Core::CoreServices::UninstallEngineServices();
         Logger::level = m_level;
+        Core::AssetMgr::useUpdate = m_useUpdate;
         AssetConst::Reset(Core::AppPaths::Get());
     }
     void Start() {
@@ -63,6 +66,7 @@ protected:
     TempDir data{"kiln-cs-data-"};
     std::unique_ptr<Player> player;
     Logger::LogLevel m_level{};
+    bool m_useUpdate = false;
 };
 
 TEST_F(CoreServicesTest, LoggerLinesReachTheEngineLogAsTheirKind) {

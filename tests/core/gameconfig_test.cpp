@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "assets/AssetConst.h"
+#include "assets/AssetMgr.h"
 #include "core/AppPaths.h"
 #include "core/CoreServices.h"
 #include "core/GameConfig.h"
@@ -45,6 +46,8 @@ protected:
     void SetUp() override {
         Log::SetConsoleSink(false);
         m_level = Logger::level.load();
+        // A configuration component switches the bundle loader as it wakes.
+        m_useUpdate = Core::AssetMgr::useUpdate;
         PlatformDataAll::Reset();
         GameConfig::ResetSecrets();
         StartPlayer();
@@ -55,6 +58,7 @@ protected:
         GameConfig::SetHooks({});
         Log::SetEnabled(true);
         Logger::level = m_level;
+        Core::AssetMgr::useUpdate = m_useUpdate;
         AssetConst::Reset(Core::AppPaths::Get());
         PlatformDataAll::Reset();
     }
@@ -102,6 +106,7 @@ protected:
     TempDir data{"kiln-gc-data-"};
     std::unique_ptr<Player> player;
     Logger::LogLevel m_level{};
+    bool m_useUpdate = false;
 };
 
 TEST_F(GameConfigTest, CreationAppliesFieldsAndFixedValues) {

@@ -211,6 +211,10 @@ struct StartFailure {
     const char* error;      // a part of StartError()
     const char* traceback;  // a part of StartTraceback(), or "" for none expected
 };
+// Tests show the case by its name.
+void PrintTo(const StartFailure& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LuaClientStartFailure : public LuaClientE2E,
                               public ::testing::WithParamInterface<StartFailure> {};

@@ -196,6 +196,10 @@ struct ErrorCountCase {
     const char* code;
     std::uint64_t counted;
 };
+// Tests show the case by its name.
+void PrintTo(const ErrorCountCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ScriptErrorCount : public ::testing::TestWithParam<ErrorCountCase> {};
 

@@ -170,6 +170,10 @@ struct CutCase {
     std::size_t bodySize;
     std::size_t chunk;  // bytes per read; 0 = all at once
 };
+// Tests show the case by its name.
+void PrintTo(const CutCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CutBack : public Receiver, public ::testing::WithParamInterface<CutCase> {};
 

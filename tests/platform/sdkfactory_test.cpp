@@ -27,6 +27,10 @@ struct FamilyCase {
     const char* iphone;   // on iPhone
     const char* desktop;  // on anything else (desktop, editor)
 };
+// Tests show the case by its name.
+void PrintTo(const FamilyCase& c, std::ostream* os) {
+    *os << PlatformData::PlatformIdName(c.family);
+}
 
 // The choice for every channel family of the platform table.
 const FamilyCase kFamilies[] = {
@@ -52,6 +56,10 @@ struct SystemCase {
     RuntimePlatform system;
     const char* name;
 };
+// Tests show the case by its name.
+void PrintTo(const SystemCase& c, std::ostream* os) {
+    *os << c.name;
+}
 const SystemCase kSystems[] = {{RuntimePlatform::Android, "android"},
                                {RuntimePlatform::IPhonePlayer, "ios"},
                                {RuntimePlatform::WindowsPlayer, "windows"},

@@ -123,6 +123,10 @@ struct PurchaseCase {
     Strings callbacks;       // what the scripts' callbacks saw
     std::string bridgeSeen;  // what the bridge's purchase-success callback saw
 };
+// Tests show the case by its name.
+void PrintTo(const PurchaseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SdkPurchaseTest : public SdkFlowTest, public ::testing::WithParamInterface<PurchaseCase> {};
 

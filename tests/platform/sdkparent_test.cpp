@@ -53,6 +53,10 @@ struct OpCase {
     std::string line;
     LogType type = LogType::Log;
 };
+// Tests show the case by its name.
+void PrintTo(const OpCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 #define OP(call_expr) [](SDKParent& b) { return Text(b.call_expr); }
 #define VOID_OP(call_expr)    \

@@ -37,6 +37,10 @@ struct PinchCase {
     float mag;              // the pinch measure (from 0)
     float wantDistance, wantAngle;
 };
+// Tests show the case by its name.
+void PrintTo(const PinchCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CameraZoomPinch : public CameraZoomTest, public ::testing::WithParamInterface<PinchCase> {};
 

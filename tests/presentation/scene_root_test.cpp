@@ -82,6 +82,10 @@ struct LockCase {
     int counter;
     bool locked;  // the event mask is notLayer
 };
+// Tests show the case by its name.
+void PrintTo(const LockCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TouchLock : public SceneRootTest, public ::testing::WithParamInterface<LockCase> {};
 

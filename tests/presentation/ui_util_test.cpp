@@ -274,6 +274,10 @@ struct NotchCase {
     const char* text;
     float width;  // of the safe area on a 2400 x 1080 screen
 };
+// Tests show the case by its name.
+void PrintTo(const NotchCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UIUtilNotch : public UIUtilTest, public ::testing::WithParamInterface<NotchCase> {};
 

@@ -4,12 +4,13 @@
 #include <string>
 
 #include "assets/AssetConst.h"
+#include "assets/AssetMgr.h"
 #include "core/AppPaths.h"
 #include "core/CoreServices.h"
-#include "core/ShellStartUp.h"
 #include "core/GameConfig.h"
 #include "core/Logger.h"
 #include "core/PlatformDataAll.h"
+#include "core/ShellStartUp.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
 #include "support/TempDir.h"
@@ -17,14 +18,17 @@
 namespace kiln::test {
 
 // A running player over fresh package and data folders, with every service wired as the running
-// shell wires it (ShellStartUp::InstallServices) and the shell's components registered; everything global it touched is put back when
-// it goes away (log switches and level, secrets, the platform table, the asset constants).
+// shell wires it (ShellStartUp::InstallServices) and the shell's components registered; everything
+// global it touched is put back when it goes away (log switches and level, secrets, the platform
+// table, the asset constants, the bundle loader's update switch, which a configuration component
+// turns on as it wakes).
 class WiredShell {
 public:
     explicit WiredShell(const std::string& prefix)
         : package(prefix + "pkg-"), data(prefix + "data-") {
         kiln::engine::Log::SetConsoleSink(false);
         m_level = Logger::level.load();
+        m_useUpdate = Core::AssetMgr::useUpdate;
         PlatformDataAll::Reset();
         player = std::make_unique<kiln::engine::Player>(
             kiln::engine::PlayerOptions{package.Path().string(), data.Path().string()});
@@ -38,6 +42,7 @@ public:
         GameConfig::ResetSecrets();
         kiln::engine::Log::SetEnabled(true);
         Logger::level = m_level;
+        Core::AssetMgr::useUpdate = m_useUpdate;
         AssetConst::Reset(Core::AppPaths::Get());
         PlatformDataAll::Reset();
     }
@@ -50,6 +55,7 @@ public:
 
 private:
     Logger::LogLevel m_level{};
+    bool m_useUpdate = false;
 };
 
 }  // namespace kiln::test

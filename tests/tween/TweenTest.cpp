@@ -37,6 +37,10 @@ struct EaseCase {
     float t;
     float expected;
 };
+// Tests show the case by its name.
+void PrintTo(const EaseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EaseTest : public ::testing::TestWithParam<EaseCase> {};
 

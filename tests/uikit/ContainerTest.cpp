@@ -60,6 +60,10 @@ struct GridCase {
     Vector3 fourth;  // position of the fourth child
     Vector3 last;    // position of the fifth child
 };
+// Tests show the case by its name.
+void PrintTo(const GridCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GridTest : public UIFixture, public ::testing::WithParamInterface<GridCase> {};
 

@@ -150,6 +150,10 @@ struct Refusal {
     std::optional<Bytes> area;
     const char* words;  // a part of the error text
 };
+// Tests show the case by its name.
+void PrintTo(const Refusal& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GridRefusalTest : public ::testing::TestWithParam<Refusal> {};
 

@@ -124,6 +124,10 @@ struct ObstacleRefusal {
     Bytes file;
     const char* words;
 };
+// Tests show the case by its name.
+void PrintTo(const ObstacleRefusal& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MapObstacleRefusalTest : public ::testing::TestWithParam<ObstacleRefusal> {};
 

@@ -25,6 +25,10 @@ struct HashCase {
     std::string path;
     std::uint64_t hash;
 };
+// Tests show the case by its name.
+void PrintTo(const HashCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PathHashTest : public ::testing::TestWithParam<HashCase> {};
 
