@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <span>
 #include <string>
 #include <thread>
@@ -54,11 +55,16 @@ std::vector<Edition> Editions() {
     return out;
 }
 
-std::string EditionName(const ::testing::TestParamInfo<Edition>& info) {
+std::string EditionText(const Edition& e) {
     const auto rows = PlatformDataAll::BuildDefaultRows();
-    return "row" + std::to_string(info.param.row) + "_" +
-           PlatformData::IdName(rows[info.param.row].id) +
-           (info.param.status == '0' ? "_Normal" : "_Check") + (info.param.aab ? "_aab" : "");
+    return "row" + std::to_string(e.row) + "_" + PlatformData::IdName(rows[e.row].id) +
+           (e.status == '0' ? "_Normal" : "_Check") + (e.aab ? "_aab" : "");
+}
+std::string EditionName(const ::testing::TestParamInfo<Edition>& info) {
+    return EditionText(info.param);
+}
+void PrintTo(const Edition& e, std::ostream* os) {
+    *os << EditionText(e);
 }
 
 // Every state of the road moves on or reports an error: each edition of the platform table

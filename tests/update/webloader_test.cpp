@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -19,6 +20,9 @@ struct Fault {
     const char* path;
     bool completes;
 };
+void PrintTo(const Fault& f, std::ostream* os) {
+    *os << f.name;
+}
 
 class WebLoaderFaults : public ::testing::TestWithParam<Fault> {};
 
