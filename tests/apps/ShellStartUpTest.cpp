@@ -30,6 +30,7 @@
 #include "luabridge/LuaClientTovi.h"
 #include "support/BundleBuilder.h"
 #include "support/NginxServer.h"
+#include "support/StatusReplies.h"
 #include "support/TempDir.h"
 #include "update/LZ4Helper.h"
 #include "update/PackFolder.h"
@@ -66,10 +67,7 @@ std::string LuaBundle(const std::string& edition) {
 }
 
 // The status reply that says "run the hot update".
-std::string NormalStatusReply() {
-    const std::string inner = "{\"abcdsstatusvwxyq\":\"fghii0klmno\"}";
-    return "{\"isbos\":\"" + Util::Encode(inner) + "\"}";
-}
+using kiln::test::NormalStatusReply;
 
 class ShellStartUpTest : public ::testing::Test {
 protected:

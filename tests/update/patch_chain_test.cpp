@@ -12,6 +12,7 @@
 #include "core/Util.h"
 #include "support/NginxServer.h"
 #include "support/Rar4Writer.h"
+#include "support/StatusReplies.h"
 #include "support/TempDir.h"
 #include "update/LZ4Helper.h"
 #include "update/LZMAHelper.h"
@@ -25,10 +26,7 @@ using Core::VersionMgr;
 using kiln::test::TempDir;
 
 // The status reply that says "run the hot update" (status member with digit 0).
-std::string NormalStatusReply() {
-    const std::string inner = "{\"abcdsstatusvwxyq\":\"fghii0klmno\"}";
-    return "{\"isbos\":\"" + Util::Encode(inner) + "\"}";
-}
+using kiln::test::NormalStatusReply;
 
 // The whole update road against nginx: status query, version check, then the patch chain from
 // the installed resource version 5 ("and;3;1.2;5=0;1.2.5;30;;").

@@ -13,6 +13,7 @@
 #include "core/Threader.h"
 #include "core/Util.h"
 #include "support/NginxServer.h"
+#include "support/StatusReplies.h"
 #include "support/TempDir.h"
 #include "update/LZ4Helper.h"
 #include "update/PackFolder.h"
@@ -24,10 +25,7 @@ namespace fs = std::filesystem;
 using Core::VersionMgr;
 using kiln::test::TempDir;
 
-std::string NormalStatusReply() {
-    const std::string inner = "{\"abcdsstatusvwxyq\":\"fghii0klmno\"}";
-    return "{\"isbos\":\"" + Util::Encode(inner) + "\"}";
-}
+using kiln::test::NormalStatusReply;
 
 // Break and split packs from nginx: the pack address is "/upd", the installed application
 // version 3 ("and;3;1.2;5=0;1.2.5;30;;"), two split packs, split packs switched on and the
