@@ -195,6 +195,37 @@ TEST(KilnShellTest, TheCounterSampleKeepsItsCountAndQuitsByItself) {
     }
 }
 
+// The re-skinned sample as `make reskin` builds it: its bundles disguised by kiln-bundle, then
+// found and read back by the shell, as an iPhone edition and as the Linux player.
+TEST(KilnShellTest, TheReSkinnedSampleStartsMainFromItsDisguisedBundles) {
+    SamplePackage reskin("reskin");
+    reskin.Edit("scenes/Reskin.json", "\"logLevel\": \"ERROR\"", "\"logLevel\": \"INFO\"");
+    reskin.BuildLuaBundle();
+    const fs::path installed = reskin.Package() / "streaming/and";
+    const fs::path record = reskin.Package().parent_path() / "record";
+    auto run = RunKilnBundle({"disguise", installed.string(), "--config",
+                              (reskin.Package() / "scenes/Reskin.json").string(), "--record",
+                              record.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_FALSE(fs::exists(installed / "lua/lua.kiln3d"));
+    EXPECT_FALSE(fs::exists(installed / "bundleInfos.txt"));
+    EXPECT_TRUE(fs::exists(record / "bundleInfos.txt"));
+    for (const char* platform : {"--platform ios", ""}) {
+        RunResult r = reskin.Run(platform);
+        EXPECT_EQ(r.exitCode, 0) << platform << r.output;
+        const size_t main =
+            r.output.find("[reskin] Main: scripts read from the disguised Lua bundle");
+        ASSERT_NE(main, std::string::npos) << platform << r.output;
+        EXPECT_NE(r.output.find("[reskin] quitting", main), std::string::npos)
+            << platform << r.output;
+        // The start-up texts came from the disguised configuration bundle (their closing line).
+        EXPECT_NE(r.output.find("versionUrl=http://127.0.0.1:8081/"), std::string::npos)
+            << platform << r.output;
+        EXPECT_EQ(r.output.find("Error:"), std::string::npos) << platform << r.output;
+        EXPECT_EQ(r.output.find("Exception:"), std::string::npos) << platform << r.output;
+    }
+}
+
 // A start that stops ends the run with the error, its traceback and exit code 1.
 struct StartCase {
     const char* name;
