@@ -124,7 +124,9 @@ eng::AssetBundle* BundleCreater::GetBundleByWWW(eng::WebRequest& request) {
     // The cache copy is a plain bundle, whatever the edition disguises.
     const bool fromCache = StartsWith(url, AssetConst::www_localCacheURI) ||
                            StartsWith(url, "file://" + AssetConst::localCacheURI);
-    if (Core::UpdateQueries::ReadStreaming() && !fromCache) {
+    // Only a local file is read again; what a web address answered is taken as received.
+    const bool localFile = StartsWith(url, "file://") || url.find("://") == std::string::npos;
+    if (Core::UpdateQueries::ReadStreaming() && !fromCache && localFile) {
         std::string file = url;
         for (auto at = file.find("file://"); at != std::string::npos; at = file.find("file://"))
             file.erase(at, 7);

@@ -64,8 +64,9 @@ public:
     // The address an asynchronous load requests: the cache copy's while it exists or while the
     // installed files are not read, else the stored file's.
     static std::string GetBundleFilePath(const std::string& path);
-    // The bundle of a finished request of such a load. A request for the download cache's copy
-    // loads the bytes received as they are: that copy is a plain bundle.
+    // The bundle of a finished request of such a load: the local file it named, read again and
+    // undisguised. A request for the download cache's copy (a plain bundle) or for a web
+    // address loads the bytes received as they are.
     static kiln::engine::AssetBundle* GetBundleByWWW(kiln::engine::WebRequest& request);
 
     // Answers the bundle loader's questions for disguised files (Core::UpdateQueries). Called
