@@ -113,11 +113,12 @@ void UninstallBundleNameServices() {
 void ShellStartUp::SetBundleLoaderUpdate(bool on) {
     const std::string installedScripts =
         AssetConst::localStreamURI + "lua/lua" + AssetConst::BUNDLE_EXTENSION;
-    // A package whose bundles were disguised carries them under other names; the disguise
-    // tool's installed list marks it.
+    // A package whose bundles were disguised or randomly placed carries them under other
+    // names; the disguise tool's installed list or the random path map marks it.
     const std::string disguisedList = AssetConst::localStreamURI + "streamingFiles.txt";
-    AssetMgr::useUpdate =
-        on || FileTool::IsExistFile(installedScripts) || FileTool::IsExistFile(disguisedList);
+    const std::string randomMap = AssetConst::localStreamURI + AssetConst::RandomBundelMapFileName;
+    AssetMgr::useUpdate = on || FileTool::IsExistFile(installedScripts) ||
+                          FileTool::IsExistFile(disguisedList) || FileTool::IsExistFile(randomMap);
 }
 
 void ShellStartUp::InstallServices() {

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -224,6 +225,29 @@ TEST(KilnShellTest, TheReSkinnedSampleStartsMainFromItsDisguisedBundles) {
         EXPECT_EQ(r.output.find("Error:"), std::string::npos) << platform << r.output;
         EXPECT_EQ(r.output.find("Exception:"), std::string::npos) << platform << r.output;
     }
+}
+
+// An edition whose bundles kiln-bundle moved to random paths: the start-up reads the random
+// path map and finds its configuration and script bundles under their mapped paths.
+TEST(KilnShellTest, ARandomlyPlacedEditionFindsItsBundlesThroughTheMap) {
+    SamplePackage counter("counter");
+    counter.Edit("scenes/Counter.json", "\"useLocalAssets\": true,",
+                 "\"useLocalAssets\": true, \"isRandomBundelFilePathAndName\": true,");
+    counter.Edit("scenes/Counter.json", "\"logLevel\": \"ERROR\"", "\"logLevel\": \"INFO\"");
+    counter.BuildLuaBundle();
+    const fs::path words = counter.Package().parent_path() / "words.txt";
+    std::ofstream(words) << "first\namber\nbirch\ncedar\ndune\nember\nfrost\nlast\n";
+    const fs::path installed = counter.Package() / "streaming/and";
+    auto run = RunKilnBundle({"randomize", installed.string(), "--words", words.string(), "--work",
+                              (counter.Package().parent_path() / "work").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_FALSE(fs::exists(installed / "lua/lua.kiln3d"));
+    RunResult r = counter.Run("");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("[counter] DisposeGame: the counter stays at 1"), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("versionUrl=http://127.0.0.1:8081/"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Error:"), std::string::npos) << r.output;
 }
 
 // A start that stops ends the run with the error, its traceback and exit code 1.
