@@ -17,6 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool mask = data[0] & 2;
     const std::size_t keyLength = 1 + data[1] % 8;
     if (size < 2 + keyLength) return 0;
+    const bool savedHeader = AssetConst::IOS_Assets_ChangeSize;
+    const bool savedMask = AssetConst::IOS_Assets_UseXXtea;
     AssetConst::IOS_Assets_ChangeSize = header;
     AssetConst::IOS_Assets_UseXXtea = mask;
     BundleCreater::keyBytes.assign(data + 2, data + 2 + keyLength);
@@ -35,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::runtime_error&) {
         if (!header) kiln::fuzz::Violation("a damaged header reported without the header switch");
     }
-    AssetConst::IOS_Assets_ChangeSize = false;
-    AssetConst::IOS_Assets_UseXXtea = false;
+    AssetConst::IOS_Assets_ChangeSize = savedHeader;
+    AssetConst::IOS_Assets_UseXXtea = savedMask;
     BundleCreater::keyBytes.clear();
     return 0;
 }

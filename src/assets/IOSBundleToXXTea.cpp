@@ -85,6 +85,23 @@ void IOSBundleToXXTea::SetEncryptParam() {
     randHigh = randLow * 10 - 1;
 }
 
+void IOSBundleToXXTea::Reset() {
+    randLow = 100;
+    randHigh = 999;
+    randNameStr.clear();
+    bundlePath.clear();
+    tempBuildPatch.clear();
+    IOSStreamingFileSizes.clear();
+    changeFileDic.clear();
+    keyByte.clear();
+    isBuildWithOldKey = false;
+    bundleInfos.reset();
+    oldBundleInfos = {};
+    usedNames.clear();
+    streamingFilesText.clear();
+    recordFolder.clear();
+}
+
 std::string IOSBundleToXXTea::ToJson(const BundleKeyInfos& record) {
     nlohmann::ordered_json infos = nlohmann::ordered_json::array();
     for (const BundleKeyInfo& i : record.infos)

@@ -82,6 +82,9 @@ public:
     // Draws a new key of `keyCount` characters into AssetConst::XXTeaKeyStr.
     static void SetXXTeaKeyStr();
 
+    // Every static back to its value at start.
+    static void Reset();
+
     static std::string ToJson(const BundleKeyInfos& infos);
     static BundleKeyInfos FromJson(const std::string& text);
 

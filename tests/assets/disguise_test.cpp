@@ -71,8 +71,7 @@ public:
         AssetConst::IOS_Assets_MaJiaBao = saved[3];
         AssetConst::XXTeaKeyStr = savedKey;
         AssetConst::RandomBundelPathAndNameStrFile = savedWords;
-        IOSBundleToXXTea::recordFolder.clear();
-        IOSBundleToXXTea::streamingFilesText.clear();
+        IOSBundleToXXTea::Reset();
         BundleCreater::Reset();
         RandomBundlePathAndNameX::Reset();
     }
