@@ -271,6 +271,7 @@ TEST_F(DisguiseTest, RunsWithoutRenamingKeepEveryFileAndRerunsKeepTheRecord) {
     InstallPlain();
     fs::create_directories(fs::path(stream) / "empty");
     std::ofstream(fs::path(stream) / "empty/blank.kiln3d").close();
+    const Bytes firePlain = ReadAll(fs::path(stream) / "effect/fire.kiln3d");
     const auto before = FilesUnder(stream);
     DisguiseAndOpen();
     auto after = FilesUnder(stream);
@@ -279,6 +280,20 @@ TEST_F(DisguiseTest, RunsWithoutRenamingKeepEveryFileAndRerunsKeepTheRecord) {
     EXPECT_FALSE(fs::exists(stream.substr(0, stream.size() - 1) + "Temp"));
     EXPECT_EQ(SyncText("effect/fire"), "fire");
     EXPECT_EQ(AsyncText("lua/lua"), "scripts");
+
+    // A second run over the same folder, now renaming: every file is still there, under its
+    // stored name, and undoing both disguises gives each bundle back byte for byte.
+    const Bytes fireOnce = ReadAll(fs::path(stream) / "effect/fire.kiln3d");
+    Switches({"All", true, true, true});
+    IOSBundleToXXTea::EncryptWithPath(stream, "");
+    OpenAsReSkinned();
+    for (const char* path : {"lua/lua", "effect/fire", "empty/blank"})
+        EXPECT_TRUE(BundleCreater::IsEncryptPath(path)) << path;
+    const auto twice =
+        BundleCreater::Decryption(ReadAll(BundleCreater::DecryptPath("effect/fire")));
+    ASSERT_TRUE(twice);
+    EXPECT_EQ(*twice, fireOnce);
+    EXPECT_EQ(BundleCreater::Decryption(*twice), firePlain);
 
     // With renaming, over a fresh build with an added bundle and the first record: the files
     // disguised before keep their stored names, headers and key; the new one gets fresh ones.
