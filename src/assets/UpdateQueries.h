@@ -43,9 +43,9 @@ public:
     static inline std::function<std::string()> WebUrl;
 
     // The disguised-bundle reader of a re-skinned edition (AssetConst::IOS_Assets_MaJiaBao),
-    // BundleCreater in the running shell (installed at start-up). Without it a re-skinned edition has no disguised source: the
-    // synchronous get finds nothing besides the updated files, the asynchronous get asks the
-    // usual addresses and loads the bytes it receives.
+    // BundleCreater in the running shell (installed at start-up). Without it a re-skinned edition
+    // has no disguised source: the synchronous get finds nothing besides the updated files, the
+    // asynchronous get asks the usual addresses and loads the bytes it receives.
     //   GetBundleByPath: the bundle of a path, loaded synchronously, or nullptr.
     //   GetBundleFilePath: the address an asynchronous get requests for a path.
     //   IsEncryptPath: whether the path's installed file is disguised.
