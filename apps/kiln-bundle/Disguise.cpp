@@ -1,5 +1,6 @@
 #include "Disguise.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -24,8 +25,9 @@ const char* const kDisguiseHelp =
     "The folder receives the disguised files and streamingFiles.txt, and with renaming\n"
     "fileMapping.txt and fileDeMapping.txt; the run's record bundleInfos.txt (it holds the key)\n"
     "goes into --record DIR, which must lie outside the package. --previous reuses an earlier\n"
-    "record's names, headers and key; --list is the installed list (path:size pairs). The mask\n"
-    "is obfuscation, not protection. The folder is left as it was when the run fails.\n";
+    "record's names, headers and key; --list is the installed list (path:size pairs; by default\n"
+    "the folder's files with their sizes). The mask is obfuscation, not protection. The folder\n"
+    "is left as it was when the run fails.\n";
 
 const char* const kRandomizeHelp =
     "usage: kiln-bundle randomize FOLDER --words FILE --work DIR\n"
@@ -70,6 +72,23 @@ nlohmann::json GameConfigFields(const std::string& sceneFile) {
             if (component.value("type", "") == "GameConfig")
                 return component.value("fields", nlohmann::json::object());
     throw std::runtime_error(sceneFile + " has no GameConfig");
+}
+
+// The installed list of a bundle folder as it lies: every file but the side files, with its
+// size, in path order.
+std::string InstalledList(const std::string& folder) {
+    AssetConst::Dictionary list;
+    if (!fs::is_directory(folder)) return std::string();
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string relative = entry.path().lexically_relative(folder).generic_string();
+        if (relative == "streamingFiles.txt" || relative == "fileMapping.txt" ||
+            relative == "fileDeMapping.txt" || relative == AssetConst::RandomBundelMapFileName)
+            continue;
+        list.emplace_back(relative, std::to_string(entry.file_size()));
+    }
+    std::sort(list.begin(), list.end());
+    return AssetConst::DicToVer(list);
 }
 
 // Puts the asset switches and the key back as they were after a run.
@@ -121,7 +140,8 @@ int RunDisguise(const std::vector<std::string>& args) {
         AssetConst::IOS_Assets_UseXXtea = mask;
         AssetConst::XXTeaKeyStr = fields.value("xxTeaKeyStr", "");
         IOSBundleToXXTea::recordFolder = opt.count("--record") ? opt["--record"] : "";
-        IOSBundleToXXTea::streamingFilesText = opt.count("--list") ? ReadText(opt["--list"]) : "";
+        IOSBundleToXXTea::streamingFilesText =
+            opt.count("--list") ? ReadText(opt["--list"]) : InstalledList(args[1]);
         const std::string previous = opt.count("--previous") ? ReadText(opt["--previous"]) : "";
         IOSBundleToXXTea::EncryptWithPath(args[1], previous);
     } catch (const std::exception& e) {

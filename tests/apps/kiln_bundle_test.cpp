@@ -255,6 +255,9 @@ TEST_F(KilnBundleTool, DisguiseTakesItsFormsAndKeyFromThePackageSceneAndRefusesB
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_GE(fs::file_size(m_folder / "and/effect/fire.kiln3d"), plain + 1004);
     EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"effect/fire.kiln3d", "streamingFiles.txt"}));
+    // Without --list the installed list is the folder's files with their sizes before the run.
+    EXPECT_EQ(TempDir::ReadFile(m_folder / "and/streamingFiles.txt"),
+              "effect/fire.kiln3d:" + std::to_string(plain));
 }
 
 TEST_F(KilnBundleTool, RandomizeMovesEveryBundleToItsMappedPath) {
