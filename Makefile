@@ -2,7 +2,7 @@
 JOBS  ?= $(shell nproc)
 CMAKE ?= cmake
 
-.PHONY: all deps build test test-whole demo lua-api bench asan tsan format clean
+.PHONY: all deps build test test-whole demo reskin lua-api bench asan tsan format clean
 
 all: build
 
@@ -43,6 +43,22 @@ demo: deps build/build.ninja
 	  ./build/apps/kiln-bundle/kiln-bundle build $$f \
 	    examples/$(DEMO)/streaming/and/terrains/$$(basename $$f .manifest.json).kiln3d; done
 	./build/apps/kiln-shell/kiln-shell run examples/$(DEMO) --frames 3
+
+# The re-skinned sample: its Lua and configuration bundles are built, then disguised in place by
+# kiln-bundle disguise as its scene's configuration says (random flat names, a header, the
+# masked bytes); the run's record bundleInfos.txt goes to build/reskin-record, outside the
+# package. Then it runs the sample as an iPhone edition.
+reskin: deps build/build.ninja
+	$(CMAKE) --build build -j $(JOBS) --target kiln-shell kiln-bundle
+	rm -rf examples/reskin/streaming/and
+	mkdir -p examples/reskin/streaming/and/lua examples/reskin/streaming/and/config
+	./build/apps/kiln-bundle/kiln-bundle build examples/reskin/lua/lua.manifest.json \
+	  examples/reskin/streaming/and/lua/lua.kiln3d
+	./build/apps/kiln-bundle/kiln-bundle build examples/reskin/lua/config.manifest.json \
+	  examples/reskin/streaming/and/config/config.kiln3d
+	./build/apps/kiln-bundle/kiln-bundle disguise examples/reskin/streaming/and \
+	  --config examples/reskin/scenes/Reskin.json --record build/reskin-record
+	./build/apps/kiln-shell/kiln-shell run examples/reskin --platform ios
 
 # Regenerates docs/lua-api.md from the Lua registrations (commit it with the change).
 lua-api: deps build/build.ninja

@@ -184,6 +184,34 @@ void BundleSeeds(const fs::path& folder) {
     if (auto bytes = scenes.WriteToMemory()) seeds.Add(*bytes);
 }
 
+void DisguiseSeeds(const fs::path& folder) {
+    Seeds disguised(folder, "disguised_bundle");
+    kiln::engine::BundleWriter writer;
+    writer.SetIdentity("lua/lua");
+    writer.AddText("Main.lua", "function Main() end");
+    if (auto bytes = writer.WriteToMemory()) {
+        disguised.Add({0, 2, 'k', '3', 'Y'}, *bytes);
+        Bytes headed = ToBytes("0005hhhhh");
+        headed.insert(headed.end(), bytes->begin(), bytes->end());
+        disguised.Add({1, 2, 'k', '3', 'Y'}, headed);
+        disguised.Add({3, 2, 'k', '3', 'Y'}, headed);
+    }
+    disguised.Add({1, 0, 'k'}, ToBytes("12x4"));
+    Seeds map(folder, "random_map");
+    map.Add(R"({"lua/lua":"Amber_Birch","effect/fire":"Cedar/Dune_Ember/Frost"})");
+    map.Add("[]");
+    Seeds record(folder, "disguise_record");
+    record.Add({0}, ToBytes(R"({"key":"k3Yab7Q","infos":[{"oldKey":"lua/lua.kiln3d",)"
+                            R"("newKey":"Ab3dE9.kiln3d","newName":"Ab3dE9.kiln3d",)"
+                            R"("changeSizeHeadNum":3,"randStr":"xyz"}]})"));
+    record.Add({1}, ToBytes("lua/lua:Ab3dE9.kiln3d,config/config:Zx81kq.kiln3d"));
+    Seeds older(folder, "older_version_files");
+    older.Add({0}, ToBytes(R"({"version":"1.10.2","language":"en","os":"ios",)"
+                           R"("other":[{"key":"a","value":"b"}]})"));
+    older.Add({1}, ToBytes(R"({"version":"1.2.0","bundles":[{"id":"ui","url":"b/ui.kiln3d",)"
+                           R"("level":1,"crc":4000000001,"size":9,"isEncrypted":false}]})"));
+}
+
 }  // namespace
 
 void WriteSeeds(const fs::path& folder) {
@@ -196,6 +224,7 @@ void WriteSeeds(const fs::path& folder) {
     TextSeeds(folder);
     StructSeeds(folder);
     BundleSeeds(folder);
+    DisguiseSeeds(folder);
     fs::remove_all(work);
 }
 

@@ -2,7 +2,9 @@
 //
 //   kiln-bundle build MANIFEST.json OUT.kiln3d
 //   kiln-bundle list FILE [--offset N]
-//   kiln-bundle [build|list] --help
+//   kiln-bundle disguise FOLDER --config SCENE.json --record DIR [...]
+//   kiln-bundle randomize FOLDER --words FILE --work DIR
+//   kiln-bundle [build|list|disguise|randomize] --help
 
 #include <charconv>
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "BundleManifest.h"
+#include "Disguise.h"
 #include "engine/bundle/BundleReader.h"
 
 namespace {
@@ -18,7 +21,9 @@ namespace {
 constexpr const char* kUsage =
     "usage: kiln-bundle build MANIFEST.json OUT.kiln3d\n"
     "       kiln-bundle list FILE [--offset N]\n"
-    "       kiln-bundle [build|list] --help\n";
+    "       kiln-bundle disguise FOLDER --config SCENE.json --record DIR [...]\n"
+    "       kiln-bundle randomize FOLDER --words FILE --work DIR\n"
+    "       kiln-bundle [build|list|disguise|randomize] --help\n";
 
 constexpr const char* kBuildHelp =
     "usage: kiln-bundle build MANIFEST.json OUT.kiln3d\n"
@@ -36,8 +41,11 @@ constexpr const char* kListHelp =
 constexpr const char* kHelp =
     "usage: kiln-bundle build MANIFEST.json OUT.kiln3d\n"
     "       kiln-bundle list FILE [--offset N]\n"
+    "       kiln-bundle disguise FOLDER --config SCENE.json --record DIR [...]\n"
+    "       kiln-bundle randomize FOLDER --words FILE --work DIR\n"
     "\n"
-    "Builds content bundle files from a JSON manifest and lists their contents.\n"
+    "Builds content bundle files from a JSON manifest and lists their contents; disguises or\n"
+    "randomly places a package's installed bundles at build time.\n"
     "kiln-bundle build --help and kiln-bundle list --help tell more. Exit codes: 0 success,\n"
     "1 failure (the message says why).\n";
 
@@ -92,7 +100,17 @@ int main(int argc, char** argv) {
             std::cout << kListHelp;
             return 0;
         }
+        if (args[0] == "disguise") {
+            std::cout << kDisguiseHelp;
+            return 0;
+        }
+        if (args[0] == "randomize") {
+            std::cout << kRandomizeHelp;
+            return 0;
+        }
     }
+    if (!args.empty() && args[0] == "disguise") return RunDisguise(args);
+    if (!args.empty() && args[0] == "randomize") return RunRandomize(args);
     if (args.size() == 3 && args[0] == "build") return Build(args[1], args[2]);
     if (args.size() == 2 && args[0] == "list") return List(args[1], 0);
     if (args.size() == 4 && args[0] == "list" && args[2] == "--offset") {

@@ -31,7 +31,8 @@ public:
     static inline std::function<bool()> appSplitLoaded;
     // Whether the asset belongs to the installed package.
     static inline std::function<bool(const std::string& name)> InAppSource;
-    // The installed file name of a path in an edition with random bundle names ("" when none).
+    // The installed file name of a path in an edition with random bundle names (the path itself
+    // or "" when the map has none); RandomBundlePathAndNameX answers it in the running shell.
     static inline std::function<std::string(const std::string& path)> GetRandomPathByPath;
 
     // The folder of split pack n (default: the channel bridge's asset-pack folder).
@@ -42,9 +43,9 @@ public:
     static inline std::function<std::string()> WebUrl;
 
     // The disguised-bundle reader of a re-skinned edition (AssetConst::IOS_Assets_MaJiaBao),
-    // installed by that reader. Without it a re-skinned edition has no disguised source: the
-    // synchronous get finds nothing besides the updated files, the asynchronous get asks the
-    // usual addresses and loads the bytes it receives.
+    // BundleCreater in the running shell (installed at start-up). Without it a re-skinned edition
+    // has no disguised source: the synchronous get finds nothing besides the updated files, the
+    // asynchronous get asks the usual addresses and loads the bytes it receives.
     //   GetBundleByPath: the bundle of a path, loaded synchronously, or nullptr.
     //   GetBundleFilePath: the address an asynchronous get requests for a path.
     //   IsEncryptPath: whether the path's installed file is disguised.

@@ -6,7 +6,10 @@
 
 #include "assets/AssetConst.h"
 #include "assets/AssetMgr.h"
+#include "assets/BundleCreater.h"
+#include "assets/RandomBundlePathAndNameX.h"
 #include "assets/Resourcer.h"
+#include "assets/UpdateQueries.h"
 #include "core/AssetsBehaviour.h"
 #include "core/CoreServices.h"
 #include "core/Engine.h"
@@ -69,6 +72,9 @@ void InstallConfigurationServices() {
     // loader, so the download cache, flattened paths and disguised bundles apply to it too.
     hooks.loadConfigText = [](const std::string& bundlePath, const std::string& assetName,
                               bool* bundleFound) -> std::optional<std::vector<uint8_t>> {
+        // A re-skinned edition reads its configuration bundle before the update starts: its
+        // disguise map and key are set up first, as the update's app-file step does.
+        if (AssetConst::IOS_Assets_MaJiaBao) VersionMgr::instance()->InitAppFilesEx();
         Resourcer::GetAsset<eng::Asset>(bundlePath);
         eng::AssetBundle* ab = AssetMgr::instance()->GetAssetsAB(bundlePath);
         if (bundleFound) *bundleFound = ab != nullptr;
@@ -80,6 +86,26 @@ void InstallConfigurationServices() {
     hooks.releaseConfigBundle = [](const std::string& bundlePath) {
         AssetMgr::instance()->UnLoadAsset(bundlePath, true, 1);
     };
+    hooks.readRandomBundleMap = [](const std::string&) {
+        RandomBundlePathAndNameX::GetRandomBudelMapFile();
+    };
+}
+
+// The readers of disguised bundles and of the random bundle path map answer the bundle
+// loader's questions.
+void InstallBundleNameServices() {
+    BundleCreater::Install();
+    RandomBundlePathAndNameX::Install();
+}
+
+void UninstallBundleNameServices() {
+    UpdateQueries::GetBundleByPath = nullptr;
+    UpdateQueries::GetBundleFilePath = nullptr;
+    UpdateQueries::IsEncryptPath = nullptr;
+    UpdateQueries::GetBundleByWWW = nullptr;
+    UpdateQueries::GetRandomPathByPath = nullptr;
+    BundleCreater::Reset();
+    RandomBundlePathAndNameX::Reset();
 }
 
 }  // namespace
@@ -87,16 +113,23 @@ void InstallConfigurationServices() {
 void ShellStartUp::SetBundleLoaderUpdate(bool on) {
     const std::string installedScripts =
         AssetConst::localStreamURI + "lua/lua" + AssetConst::BUNDLE_EXTENSION;
-    AssetMgr::useUpdate = on || FileTool::IsExistFile(installedScripts);
+    // A package whose bundles were disguised or randomly placed carries them under other
+    // names; the disguise tool's installed list or the random path map marks it.
+    const std::string disguisedList = AssetConst::localStreamURI + "streamingFiles.txt";
+    const std::string randomMap = AssetConst::localStreamURI + AssetConst::RandomBundelMapFileName;
+    AssetMgr::useUpdate = on || FileTool::IsExistFile(installedScripts) ||
+                          FileTool::IsExistFile(disguisedList) || FileTool::IsExistFile(randomMap);
 }
 
 void ShellStartUp::InstallServices() {
     CoreServices::InstallEngineServices();
     InstallUpdateServices();
     InstallConfigurationServices();
+    InstallBundleNameServices();
 }
 
 void ShellStartUp::UninstallServices() {
+    UninstallBundleNameServices();
     AssetsBehaviour::instance()->Reset();
     VersionMgr::instance()->Reset();
     VersionMgr::SetServices({});

@@ -16,6 +16,7 @@
 
 #include "assets/AssetConst.h"
 #include "assets/AssetMgr.h"
+#include "assets/BundleCreater.h"
 #include "assets/UpdateQueries.h"
 #include "core/FileTool.h"
 #include "core/GameConfig.h"
@@ -139,10 +140,9 @@ void VersionMgr::InitAppFiles() {
 
 void VersionMgr::InitAppFilesEx() {
     std::string text;
-    const bool iPhone =
-        kiln::engine::Application::IsMobilePlatform() &&
-        kiln::engine::Application::Platform() == kiln::engine::RuntimePlatform::IPhonePlayer;
-    if (AssetConst::IOS_Assets_MaJiaBao && iPhone) {
+    // A re-skinned edition reads its disguised bundles on every platform it runs as, so its
+    // installed list, disguise map and key are set up wherever it runs.
+    if (AssetConst::IOS_Assets_MaJiaBao) {
         text = FileTool::ReadAllText(AssetConst::localStreamURI + "streamingFiles.txt")
                    .value_or(std::string());
         Logger::Log("IOS_Assets_ChangeSize=" + Bool(AssetConst::IOS_Assets_ChangeSize) +
@@ -153,7 +153,14 @@ void VersionMgr::InitAppFilesEx() {
             const auto comma = text.find(',');
             _headStr = comma == std::string::npos ? text : text.substr(0, comma);
             text = comma == std::string::npos ? std::string() : text.substr(comma + 1);
+            try {
+                BundleCreater::SetHeadStr(_headStr);
+            } catch (const std::exception& e) {
+                Logger::LogError(std::string("VersionMgr:InitAppFilesEx() ") + e.what());
+            }
         }
+        // The mask needs its key before the first disguised bundle is read.
+        if (AssetConst::IOS_Assets_UseXXtea) BundleCreater::SetXXTeaKeyBytes();
     } else {
         text = PackagedText("streamingFiles");
     }

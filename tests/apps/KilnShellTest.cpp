@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -193,6 +194,60 @@ TEST(KilnShellTest, TheCounterSampleKeepsItsCountAndQuitsByItself) {
                 rest.erase(at, std::string(line).size());
         EXPECT_EQ(rest.find("Warning:"), std::string::npos) << r.output;
     }
+}
+
+// The re-skinned sample as `make reskin` builds it: its bundles disguised by kiln-bundle, then
+// found and read back by the shell, as an iPhone edition and as the Linux player.
+TEST(KilnShellTest, TheReSkinnedSampleStartsMainFromItsDisguisedBundles) {
+    SamplePackage reskin("reskin");
+    reskin.Edit("scenes/Reskin.json", "\"logLevel\": \"ERROR\"", "\"logLevel\": \"INFO\"");
+    reskin.BuildLuaBundle();
+    const fs::path installed = reskin.Package() / "streaming/and";
+    const fs::path record = reskin.Package().parent_path() / "record";
+    auto run = RunKilnBundle({"disguise", installed.string(), "--config",
+                              (reskin.Package() / "scenes/Reskin.json").string(), "--record",
+                              record.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_FALSE(fs::exists(installed / "lua/lua.kiln3d"));
+    EXPECT_FALSE(fs::exists(installed / "bundleInfos.txt"));
+    EXPECT_TRUE(fs::exists(record / "bundleInfos.txt"));
+    for (const char* platform : {"--platform ios", ""}) {
+        RunResult r = reskin.Run(platform);
+        EXPECT_EQ(r.exitCode, 0) << platform << r.output;
+        const size_t main =
+            r.output.find("[reskin] Main: scripts read from the disguised Lua bundle");
+        ASSERT_NE(main, std::string::npos) << platform << r.output;
+        EXPECT_NE(r.output.find("[reskin] quitting", main), std::string::npos)
+            << platform << r.output;
+        // The start-up texts came from the disguised configuration bundle (their closing line).
+        EXPECT_NE(r.output.find("versionUrl=http://127.0.0.1:8081/"), std::string::npos)
+            << platform << r.output;
+        EXPECT_EQ(r.output.find("Error:"), std::string::npos) << platform << r.output;
+        EXPECT_EQ(r.output.find("Exception:"), std::string::npos) << platform << r.output;
+    }
+}
+
+// An edition whose bundles kiln-bundle moved to random paths: the start-up reads the random
+// path map and finds its configuration and script bundles under their mapped paths.
+TEST(KilnShellTest, ARandomlyPlacedEditionFindsItsBundlesThroughTheMap) {
+    SamplePackage counter("counter");
+    counter.Edit("scenes/Counter.json", "\"useLocalAssets\": true,",
+                 "\"useLocalAssets\": true, \"isRandomBundelFilePathAndName\": true,");
+    counter.Edit("scenes/Counter.json", "\"logLevel\": \"ERROR\"", "\"logLevel\": \"INFO\"");
+    counter.BuildLuaBundle();
+    const fs::path words = counter.Package().parent_path() / "words.txt";
+    std::ofstream(words) << "first\namber\nbirch\ncedar\ndune\nember\nfrost\nlast\n";
+    const fs::path installed = counter.Package() / "streaming/and";
+    auto run = RunKilnBundle({"randomize", installed.string(), "--words", words.string(), "--work",
+                              (counter.Package().parent_path() / "work").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_FALSE(fs::exists(installed / "lua/lua.kiln3d"));
+    RunResult r = counter.Run("");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("[counter] DisposeGame: the counter stays at 1"), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("versionUrl=http://127.0.0.1:8081/"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Error:"), std::string::npos) << r.output;
 }
 
 // A start that stops ends the run with the error, its traceback and exit code 1.

@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/bundle/BundleReader.h"
 #include "support/BundleBuilder.h"
@@ -197,3 +200,90 @@ TEST(KilnBundleHelp, EveryCommandHasHelpThatExitsZero) {
 }
 
 }  // namespace
+
+namespace {
+
+void WriteBundle(const BundleBuilder& b, const fs::path& file) {
+    fs::create_directories(file.parent_path());
+    b.WriteTo(file);
+}
+
+std::set<std::string> FilesIn(const fs::path& folder) {
+    std::set<std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file()) files.insert(e.path().lexically_relative(folder).generic_string());
+    return files;
+}
+
+}  // namespace
+
+TEST_F(KilnBundleTool, DisguiseTakesItsFormsAndKeyFromThePackageSceneAndRefusesBadRuns) {
+    WriteBundle(BundleBuilder("effect/fire").Text("fire", "fire"),
+                m_folder / "and/effect/fire.kiln3d");
+    Write("scene.json", R"({"objects": [{"name": "GameConfig", "components": [{"type": "GameConfig",
+        "fields": {"isMaJiaBao": true, "xxTeaKeyStr": "Rk7pQ2m"}}]}]})");
+    const std::string folder = Path("and");
+    const auto before = FilesIn(folder);
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const std::vector<Case> refused = {
+        {"no scene", {"disguise", folder, "--record", Path("rec")}, "needs --config"},
+        {"renaming without a record",
+         {"disguise", folder, "--config", Path("scene.json")},
+         "record folder"},
+        {"unknown form",
+         {"disguise", folder, "--config", Path("scene.json"), "--forms", "name,zip"},
+         "not zip"},
+        {"earlier record not JSON",
+         {"disguise", folder, "--config", Path("scene.json"), "--record", Path("rec"), "--previous",
+          Path("scene.json")},
+         "disguise:"},
+    };
+    for (const auto& c : refused) {
+        auto run = RunKilnBundle(c.args);
+        EXPECT_EQ(run.exitCode, 1) << c.name;
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << c.name << ": " << run.err;
+        EXPECT_EQ(FilesIn(folder), before) << c.name;
+    }
+    // Only the header, no renaming: the file stays where it lies, longer by the header.
+    const auto plain = fs::file_size(m_folder / "and/effect/fire.kiln3d");
+    auto run =
+        RunKilnBundle({"disguise", folder, "--config", Path("scene.json"), "--forms", "size"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_GE(fs::file_size(m_folder / "and/effect/fire.kiln3d"), plain + 1004);
+    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"effect/fire.kiln3d", "streamingFiles.txt"}));
+    // Without --list the installed list is the folder's files with their sizes before the run.
+    EXPECT_EQ(TempDir::ReadFile(m_folder / "and/streamingFiles.txt"),
+              "effect/fire.kiln3d:" + std::to_string(plain));
+}
+
+TEST_F(KilnBundleTool, RandomizeMovesEveryBundleToItsMappedPath) {
+    for (const char* path : {"effect/fire", "lua/lua", "config/config"})
+        WriteBundle(BundleBuilder(path).Text("x", path),
+                    m_folder / "and" / (std::string(path) + ".kiln3d"));
+    Write("words.txt", "first\namber\nbirch\ncedar\ndune\nember\nlast\n");
+    auto run = RunKilnBundle(
+        {"randomize", Path("and"), "--words", Path("words.txt"), "--work", Path("work")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto map = nlohmann::json::parse(TempDir::ReadFile(m_folder / "and/rbmf_data"));
+    ASSERT_EQ(map.size(), 3u);
+    std::set<std::string> expected = {"rbmf_data"};
+    for (const auto& [logical, random] : map.items()) {
+        const fs::path file = m_folder / "and" / (random.get<std::string>() + ".kiln3d");
+        auto reader = BundleReader::OpenFile(file.string());
+        ASSERT_TRUE(reader) << logical;
+        EXPECT_EQ(reader->Identity(), logical);
+        expected.insert(random.get<std::string>() + ".kiln3d");
+    }
+    EXPECT_EQ(FilesIn(m_folder / "and"), expected);
+    // A word list too short to draw from leaves the folder as it was.
+    Write("few.txt", "one\ntwo\n");
+    run = RunKilnBundle(
+        {"randomize", Path("and"), "--words", Path("few.txt"), "--work", Path("work")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("at least 3"), std::string::npos) << run.err;
+    EXPECT_EQ(FilesIn(m_folder / "and"), expected);
+}
