@@ -11,8 +11,8 @@ using nlohmann::json;
 bool ValidAccount(const std::string& account) {
     if (account.empty() || account.size() > 32) return false;
     for (const char c : account) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                        c == '-' || c == '_';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == '-' || c == '_';
         if (!ok) return false;
     }
     return true;

@@ -37,8 +37,8 @@ GameServer::GameServer(int port) : m_port(port) {
         const int error = errno;
         ::close(m_wake[0]);
         ::close(m_wake[1]);
-        throw std::runtime_error("game server: cannot listen on 127.0.0.1:" +
-                                 std::to_string(port) + ": " + std::strerror(error));
+        throw std::runtime_error("game server: cannot listen on 127.0.0.1:" + std::to_string(port) +
+                                 ": " + std::strerror(error));
     }
     m_thread = std::thread([this] { Run(); });
 }
@@ -372,8 +372,7 @@ int GameServer::OpenClients() const {
     return m_open;
 }
 
-bool GameServer::WaitFor(const std::function<bool()>& pred,
-                             std::chrono::milliseconds limit) const {
+bool GameServer::WaitFor(const std::function<bool()>& pred, std::chrono::milliseconds limit) const {
     const auto until = std::chrono::steady_clock::now() + limit;
     while (!pred()) {
         if (std::chrono::steady_clock::now() >= until) return false;
