@@ -5,7 +5,7 @@
 # OUT/package  the installed package: the sample's package files and its installed content
 #              (content version 5) under streaming/and
 # OUT/www      the update server's and web host's files: the server status, the version text,
-#              the patch chain 5 -> 6 -> 7, the split pack and the on-demand bundle folder
+#              the patch chain 5 -> 6 -> 7, the split packs and the on-demand bundle folder
 cmake_minimum_required(VERSION 3.25)
 
 function(run)
@@ -50,9 +50,15 @@ bundle(${SRC}/content/scenes/m1001.manifest.json ${stream}/scenes/m1001.kiln3d)
 bundle(${SRC}/content/scenes/m1001_com.manifest.json ${stream}/scenes/m1001_com/m1001_com.kiln3d)
 bundle(${SRC}/content/common/ui.manifest.json ${stream}/common/ui.kiln3d)
 
-# Patch 5 -> 6: newer scripts.
+# Patch 5 -> 6: newer scripts, and a bundle of filler bytes that makes the pack big enough
+# (about 50 KB) for a slow line to take a while, so that a download can be cut in the middle.
 set(p6 ${OUT}/content/6)
 bundle(${SRC}/content/6/lua.manifest.json ${p6}/lua/lua.kiln3d)
+string(RANDOM LENGTH 65536 RANDOM_SEED 6 filler)
+file(WRITE ${OUT}/content/filler/filler.txt "${filler}")
+file(WRITE ${OUT}/content/filler/filler.manifest.json
+     "{\"identity\": \"filler/filler\", \"assets\": [{\"name\": \"filler\", \"kind\": \"text\", \"file\": \"filler.txt\"}]}")
+bundle(${OUT}/content/filler/filler.manifest.json ${p6}/filler/filler.kiln3d)
 run(${PACK} ${p6} ${upd}/update.upk5)
 
 # Patch 6 -> 7: newer scripts and texts, and the second map with its scene.
@@ -66,10 +72,11 @@ bundle(${SRC}/content/scenes/m1002.manifest.json ${p7}/scenes/m1002.kiln3d)
 bundle(${SRC}/content/scenes/m1002_com.manifest.json ${p7}/scenes/m1002_com/m1002_com.kiln3d)
 run(${PACK} ${p7} ${upd}/update.upk6)
 
-# Split pack 1 of application version 3, fetched when the scripts ask for it.
-set(split ${OUT}/content/split)
-bundle(${SRC}/content/split/wanderer.manifest.json ${split}/roles/wanderer.kiln3d)
-run(${PACK} ${split} ${upd}/appSpliteUpk3_1)
+# The split packs 1 and 2 of application version 3, fetched when the scripts ask for them.
+bundle(${SRC}/content/split/1/wanderer.manifest.json ${OUT}/content/split/1/roles/wanderer.kiln3d)
+run(${PACK} ${OUT}/content/split/1 ${upd}/appSpliteUpk3_1)
+bundle(${SRC}/content/split/2/guard.manifest.json ${OUT}/content/split/2/roles/guard.kiln3d)
+run(${PACK} ${OUT}/content/split/2 ${upd}/appSpliteUpk3_2)
 
 # The on-demand bundle folder: bundles of the preload list that an edition running from PC
 # assets fetches when its package lacks them.

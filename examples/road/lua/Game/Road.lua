@@ -1,5 +1,5 @@
 -- The road from the server list to the quit: the game server's address from the web host,
--- the connection, the login, a few requests, a screen clicked through, a map change with a
+-- the connection, the login, a few requests, the split pack, a screen clicked through, a map change with a
 -- route on the new map, a little play with heartbeats, then the quit. A lost game server ends
 -- the road with the connection's statuses.
 local Content = require "Game.RoadContent"
@@ -46,6 +46,24 @@ local function ServerList()
   return WaitFor(function() return list end)
 end
 
+-- The split pack of the application's content, downloaded and unpacked on the scripts' request;
+-- returns "done" or what failed.
+local function SplitPack()
+  local versions = Core.VersionMgr.instance
+  if versions:AppSplitLoaded() then
+    Say("split packs already in")
+    return "done"
+  end
+  local result = nil
+  versions:AppSplitLoad(
+    function() result = result or "done" end,
+    function(n) Say("split pack " .. n .. " unpacked") end,
+    nil, nil,
+    function(kind, text) result = "failed: " .. tostring(text) end,
+    0, false, 1, 4096)
+  return WaitFor(function() return result end)
+end
+
 local function Ask(cmd, body, reply, shown)
   local answer = Net.Ask(cmd, body, reply, shown)
   if answer == nil then Lost() end
@@ -79,6 +97,16 @@ function Road.Run()
   if not heard then return end
   Say("the server says \"" .. heard.text .. "\"")
 
+  local split = SplitPack()
+  if split ~= "done" then return Quit("split pack " .. split) end
+  -- The split packs' flags are preferences, which the engine writes at the quit: written now,
+  -- they hold even when this run is cut off.
+  Preferences.Save()
+  local function Text(name)
+    return ((Core.Utilities.Resourcer.GetBytes("roles", name) or "(missing)"):gsub("%s+$", ""))
+  end
+  Say("from the split packs: " .. Text("wanderer") .. " " .. Text("guard"))
+
   local pressed = Screen.ClickThrough()
   Say("clicked through " .. table.concat(pressed, ", "))
 
@@ -90,7 +118,7 @@ function Road.Run()
   Say("route on map m" .. Content.map .. ": " .. route)
 
   Say("in play")
-  for _ = 1, 20 do
+  for _ = 1, 15 do
     coroutine.wait(0.1)
     if Failed(Net.status) then return Lost() end
   end
