@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/bundle/BundleWriter.h"
 #include "luavm/Lua.h"
 #include "support/Rar4Writer.h"
@@ -184,6 +186,26 @@ void BundleSeeds(const fs::path& folder) {
     if (auto bytes = scenes.WriteToMemory()) seeds.Add(*bytes);
 }
 
+// The road's requests as the fuzz target reads them: a selector byte (0 login, 1 role, 2 say,
+// 3 map change; +0x80 the second connection), a length byte, the JSON body.
+void GameRequestSeeds(const fs::path& folder) {
+    Seeds seeds(folder, "game_requests");
+    const auto request = [](std::uint8_t selector, const nlohmann::json& body) {
+        const std::string text = body.dump();
+        Bytes out{selector, static_cast<std::uint8_t>(text.size())};
+        out.insert(out.end(), text.begin(), text.end());
+        return out;
+    };
+    Bytes road;
+    for (const Bytes& r :
+         {request(0, {{"account", "road-player"}, {"token", "t"}}),
+          request(1, nlohmann::json::object()), request(2, {{"text", "hello"}}),
+          request(3, {{"map", "1002"}}), request(0x80, {{"account", "second"}, {"token", "t"}})})
+        road.insert(road.end(), r.begin(), r.end());
+    seeds.Add(road);
+    seeds.Add(request(2, {{"text", "before the login"}}));
+}
+
 }  // namespace
 
 void WriteSeeds(const fs::path& folder) {
@@ -196,6 +218,7 @@ void WriteSeeds(const fs::path& folder) {
     TextSeeds(folder);
     StructSeeds(folder);
     BundleSeeds(folder);
+    GameRequestSeeds(folder);
     fs::remove_all(work);
 }
 

@@ -19,7 +19,7 @@
 #include <mutex>
 #include <string>
 
-#include "GameRules.h"
+#include "gameserver/GameRules.h"
 #include "gameserver/GameServer.h"
 
 namespace {
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
 
     try {
         // The rules outlive the server: its thread calls them until the server is gone.
-        GameRules rules(Say);
+        kiln::gameserver::GameRules rules(Say);
         kiln::gameserver::GameServer server(port);
         server.SetConnectionHandler(
             [&rules](int connection, bool opened) { rules.OnConnection(connection, opened); });

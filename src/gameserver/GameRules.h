@@ -7,7 +7,9 @@
 
 #include "gameserver/GameServer.h"
 
-// What the sample game's server answers. Bodies are JSON texts both ways.
+namespace kiln::gameserver {
+
+// What the sample game's server (kiln-gameserver) answers. Bodies are JSON texts both ways.
 //
 //   1001 login      {"account": A, "token": T}  -> 1001 {"ok": true, "account": A, "role": R,
 //                                                         "map": "1001"}
@@ -25,8 +27,8 @@
 // Used on the server's thread only.
 class GameRules {
 public:
-    using Reply = kiln::gameserver::GameServer::Reply;
-    using Received = kiln::gameserver::GameServer::Received;
+    using Reply = GameServer::Reply;
+    using Received = GameServer::Received;
     using Logger = std::function<void(const std::string&)>;
 
     static constexpr int kLogin = 1001;
@@ -51,3 +53,5 @@ private:
     Logger m_log;
     std::map<int, Player> m_players;  // by connection, once logged in
 };
+
+}  // namespace kiln::gameserver

@@ -1,8 +1,10 @@
-#include "GameRules.h"
+#include "gameserver/GameRules.h"
 
 #include <nlohmann/json.hpp>
 
 #include <utility>
+
+namespace kiln::gameserver {
 
 namespace {
 
@@ -124,3 +126,5 @@ std::vector<GameRules::Reply> GameRules::Answer(int connection, const Received& 
             return refuse("unknown command " + std::to_string(request.cmd));
     }
 }
+
+}  // namespace kiln::gameserver
