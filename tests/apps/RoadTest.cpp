@@ -80,8 +80,9 @@ protected:
     // Starts nginx through the project's script (rate: bytes per second below /upd/, 0 for
     // no limit; port: 0 for a free one) and points the package at it.
     void StartUpdateServer(int rate = 0, int port = 0) {
-        std::vector<std::string> args{"/bin/bash", kUpdateServer, "start", Web().string(),
-                                      "--root", (kRoad / "www").string()};
+        std::vector<std::string> args{"/bin/bash", kUpdateServer, "start", Web().string()};
+        args.push_back("--root");
+        args.push_back((kRoad / "www").string());
         if (rate > 0) {
             args.push_back("--rate");
             args.push_back(std::to_string(rate));
@@ -112,8 +113,8 @@ protected:
     std::string AccessLog() const { return TempDir::ReadFile(Web() / "logs/access.log"); }
 
     std::unique_ptr<ChildProcess> StartShell() const {
-        return std::make_unique<ChildProcess>(std::vector<std::string>{
-            kShell, "run", Package().string(), "--data", Data()});
+        return std::make_unique<ChildProcess>(
+            std::vector<std::string>{kShell, "run", Package().string(), "--data", Data()});
     }
     std::pair<int, std::string> RunShell() const {
         auto shell = StartShell();
@@ -158,16 +159,17 @@ TEST_F(Road, TheWholeRoadThenASecondRunFindsNothingDue) {
     EXPECT_TRUE(InOrder(output, kWholeRoad));
     // The patch chain 5 -> 6 -> 7 and both split packs came from the update server.
     const std::string first = AccessLog();
-    for (const char* file : {"/upd/and/versionData.txt", "/upd/and/update.upk5",
-                             "/upd/and/update.upk6", "/upd/and/appSpliteUpk3_1",
-                             "/upd/and/appSpliteUpk3_2", "/post/server/curTimeT",
-                             "/post/server/server_list"})
+    for (const char* file :
+         {"/upd/and/versionData.txt", "/upd/and/update.upk5", "/upd/and/update.upk6",
+          "/upd/and/appSpliteUpk3_1", "/upd/and/appSpliteUpk3_2", "/post/server/curTimeT",
+          "/post/server/server_list"})
         EXPECT_NE(first.find(file), std::string::npos) << file << "\n" << first;
     // The game server saw the login (without its token) and the map change.
     const std::string seen = game->Output();
-    EXPECT_TRUE(InOrder(seen, {"connection 1 opened", "request 1001 stamp 2 login of \"road-player\"",
-                               "request 1002", "request 1003", "request 769",
-                               "-> 770 {\"map\":\"m1002\"", "connection 1 closed"}));
+    EXPECT_TRUE(InOrder(
+        seen,
+        {"connection 1 opened", "request 1001 stamp 2 login of \"road-player\"", "request 1002",
+         "request 1003", "request 769", "-> 770 {\"map\":\"m1002\"", "connection 1 closed"}));
     EXPECT_EQ(output.find("local-road-player"), std::string::npos) << output;
     EXPECT_EQ(seen.find("local-road-player"), std::string::npos) << seen;
     // The downloaded packs are gone once unpacked.
