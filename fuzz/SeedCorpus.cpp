@@ -190,19 +190,14 @@ void BundleSeeds(const fs::path& folder) {
 // 3 map change; +0x80 the second connection), a length byte, the JSON body.
 void GameRequestSeeds(const fs::path& folder) {
     Seeds seeds(folder, "game_requests");
-    const auto request = [](std::uint8_t selector, const nlohmann::json& body) {
+    const auto request = [](char selector, const nlohmann::json& body) {
         const std::string text = body.dump();
-        Bytes out{selector, static_cast<std::uint8_t>(text.size())};
-        out.insert(out.end(), text.begin(), text.end());
-        return out;
+        return std::string(1, selector) + static_cast<char>(text.size()) + text;
     };
-    Bytes road;
-    for (const Bytes& r :
-         {request(0, {{"account", "road-player"}, {"token", "t"}}),
-          request(1, nlohmann::json::object()), request(2, {{"text", "hello"}}),
-          request(3, {{"map", "1002"}}), request(0x80, {{"account", "second"}, {"token", "t"}})})
-        road.insert(road.end(), r.begin(), r.end());
-    seeds.Add(road);
+    seeds.Add(request(0, {{"account", "road-player"}, {"token", "t"}}) +
+              request(1, nlohmann::json::object()) + request(2, {{"text", "hello"}}) +
+              request(3, {{"map", "1002"}}) +
+              request(static_cast<char>(0x80), {{"account", "second"}, {"token", "t"}}));
     seeds.Add(request(2, {{"text", "before the login"}}));
 }
 
