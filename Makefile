@@ -2,7 +2,7 @@
 JOBS  ?= $(shell nproc)
 CMAKE ?= cmake
 
-.PHONY: all deps build test test-whole demo reskin lua-api bench asan tsan format clean
+.PHONY: all deps build test test-whole demo demo-road demo-package reskin lua-api bench asan tsan format clean
 
 all: build
 
@@ -24,12 +24,27 @@ BUILD ?= build
 test-whole:
 	bash scripts/run-test-programs $(BUILD) --gtest_shuffle
 
+# `make demo` runs the road sample (examples/road) against the project's own servers:
+# scripts/road-demo starts the update server and the game server on free loopback ports, runs
+# kiln-shell on the built road package twice (the first run updates, the second finds nothing
+# due) and stops the servers. DEMO=hello (or another sample folder) runs that sample instead,
+# as demo-package does.
+DEMO ?= road
+ifeq ($(DEMO),road)
+demo: demo-road
+else
+demo: demo-package
+endif
+
+demo-road: deps build/build.ninja
+	$(CMAKE) --build build -j $(JOBS) --target kiln-shell kiln-gameserver road_sample
+	bash scripts/road-demo build
+
 # Builds the programs the sample needs (not the tests), packs the sample's scripts into its Lua
 # bundle and its start-up texts into its configuration bundle, where the shell reads them; a
 # sample with maps gets its terrain, area and obstacle files written by kiln-map and packed into
 # terrain bundles. Then it runs the sample for three frames.
-DEMO ?= hello
-demo: deps build/build.ninja
+demo-package: deps build/build.ninja
 	$(CMAKE) --build build -j $(JOBS) --target kiln-shell kiln-bundle kiln-map
 	mkdir -p examples/$(DEMO)/streaming/and/lua examples/$(DEMO)/streaming/and/config
 	./build/apps/kiln-bundle/kiln-bundle build examples/$(DEMO)/lua/lua.manifest.json \

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/bundle/BundleWriter.h"
 #include "luavm/Lua.h"
 #include "support/Rar4Writer.h"
@@ -212,6 +214,21 @@ void DisguiseSeeds(const fs::path& folder) {
                            R"("level":1,"crc":4000000001,"size":9,"isEncrypted":false}]})"));
 }
 
+// The road's requests as the fuzz target reads them: a selector byte (0 login, 1 role, 2 say,
+// 3 map change; +0x80 the second connection), a length byte, the JSON body.
+void GameRequestSeeds(const fs::path& folder) {
+    Seeds seeds(folder, "game_requests");
+    const auto request = [](char selector, const nlohmann::json& body) {
+        const std::string text = body.dump();
+        return std::string(1, selector) + static_cast<char>(text.size()) + text;
+    };
+    seeds.Add(request(0, {{"account", "road-player"}, {"token", "t"}}) +
+              request(1, nlohmann::json::object()) + request(2, {{"text", "hello"}}) +
+              request(3, {{"map", "1002"}}) +
+              request(static_cast<char>(0x80), {{"account", "second"}, {"token", "t"}}));
+    seeds.Add(request(2, {{"text", "before the login"}}));
+}
+
 }  // namespace
 
 void WriteSeeds(const fs::path& folder) {
@@ -225,6 +242,7 @@ void WriteSeeds(const fs::path& folder) {
     StructSeeds(folder);
     BundleSeeds(folder);
     DisguiseSeeds(folder);
+    GameRequestSeeds(folder);
     fs::remove_all(work);
 }
 

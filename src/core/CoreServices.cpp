@@ -7,6 +7,7 @@
 
 #include "assets/AssetConst.h"
 #include "assets/AssetMgr.h"
+#include "assets/SceneLoader.h"
 #include "core/AppPaths.h"
 #include "core/Engine.h"
 #include "core/EnginePreferenceStore.h"
@@ -235,6 +236,9 @@ void CoreServices::RegisterShellComponents() {
     kiln::uikit::RegisterUIKitComponents();
     GameConfig::Register();
     kiln::engine::ComponentRegistry::Register<Engine>("Engine");
+    // The first scene's scene loader, which the map change through the game server switches
+    // scenes with.
+    kiln::engine::ComponentRegistry::Register<SceneLoader>("SceneLoader");
     SplashPanel::Register();
     Logger::Register();
     SDKHelper::Register();

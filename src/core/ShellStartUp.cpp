@@ -149,8 +149,14 @@ bool ShellStartUp::Start(const std::string& packageDir) {
     if (!eng::Scenes::LoadScene(0)) return false;
     // The first scene's configuration exists now; the core object reads it as it wakes.
     if (Engine::instance() == nullptr) eng::SceneObject::Create("Engine")->AddComponent<Engine>();
-    if (SplashPanel::instance() == nullptr)
-        eng::SceneObject::Create("SplashPanel")->AddComponent<SplashPanel>();
+    // The splash pumps the update front end, and with it the bundle loader, every frame; the
+    // one the start-up makes is kept across scene loads, so that a level switch (which loads
+    // its scene bundles through that loader) does not end the pump with the first scene.
+    if (SplashPanel::instance() == nullptr) {
+        eng::SceneObject* splash = eng::SceneObject::Create("SplashPanel");
+        splash->KeepAcrossLoads();
+        splash->AddComponent<SplashPanel>();
+    }
     return true;
 }
 

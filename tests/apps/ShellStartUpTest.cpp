@@ -13,6 +13,7 @@
 #include "assets/AssetConst.h"
 #include "assets/AssetMgr.h"
 #include "assets/Resourcer.h"
+#include "assets/SceneLoader.h"
 #include "assets/UpdateQueries.h"
 #include "core/AppPaths.h"
 #include "core/AssetsBehaviour.h"
@@ -21,12 +22,14 @@
 #include "core/Logger.h"
 #include "core/PlatformDataAll.h"
 #include "core/ShellStartUp.h"
+#include "core/SplashPanel.h"
 #include "core/Util.h"
 #include "engine/Application.h"
 #include "engine/BuiltinComponents.h"
 #include "engine/Log.h"
 #include "engine/Package.h"
 #include "engine/Player.h"
+#include "engine/Scenes.h"
 #include "luabridge/LuaClientTovi.h"
 #include "support/BundleBuilder.h"
 #include "support/NginxServer.h"
@@ -259,6 +262,46 @@ TEST_F(ShellStartUpTest, AMalformedSettingsFileStopsTheStart) {
     WritePackage();
     pkg.Write("settings/platforms.json", "{ not json");
     EXPECT_FALSE(StartShell());
+}
+
+}  // namespace
+
+namespace {
+
+// A level switch replaces the first scene: the splash the start-up made (the update front
+// end's pump, which also steps the bundle loader) and a scene loader the first scene holds
+// live on, so a later switch still loads its scene bundles.
+TEST_F(ShellStartUpTest, TheSplashAndTheSceneLoaderOutliveALevelSwitch) {
+    WritePackage();
+    ServePatch();
+    pkg.Write("package.json", R"({"name": "wired", "scenes": ["Start", "Other"]})");
+    pkg.Write("scenes/Start.json", R"({"name": "Start", "objects": [{"name": "GameConfig",
+        "components": [{"type": "GameConfig", "fields": {"platformTag": "vurkTest",
+        "useLocalAssets": false, "logLevel": "INFO"}}]},
+        {"name": "SceneLoader", "components": [{"type": "SceneLoader"}]}]})");
+    pkg.Write("scenes/Other.json", R"({"name": "Other", "objects": [{"name": "Ground"}]})");
+    fs::create_directories(pkg.Path() / "streaming/and/extra");
+    BundleBuilder("extra/extra")
+        .Text("extra", "later")
+        .WriteTo(pkg.Path() / "streaming/and/extra/extra.kiln3d");
+    ASSERT_TRUE(StartShell());
+    ASSERT_TRUE(FramesUntil([] { return LogHas("main "); })) << Engine::GetLogError();
+    ASSERT_NE(SceneLoader::instance(), nullptr);
+    ASSERT_TRUE(kiln::engine::Scenes::LoadScene("Other", kiln::engine::LoadSceneMode::Single));
+    player->Step(0.0f);
+    player->Step(0.0f);
+    EXPECT_EQ(kiln::engine::Scenes::ActiveSceneName(), "Other");
+    EXPECT_NE(SplashPanel::instance(), nullptr);
+    EXPECT_NE(SceneLoader::instance(), nullptr);
+    // The pump still runs the bundle loader: a bundle asked for now arrives.
+    bool loaded = false;
+    Core::AssetMgr::instance()->GetAssetAsync<kiln::engine::Asset>(
+        "extra/extra", AssetType::def,
+        std::function<void(kiln::engine::Asset*)>(
+            [&loaded](kiln::engine::Asset*) { loaded = true; }),
+        nullptr, false, -1);
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(FramesUntil([&] { return loaded; }));
 }
 
 }  // namespace

@@ -181,6 +181,17 @@ TEST_F(EngineBindTest, TimeApplicationInputScreenAndLogFromLua) {
                    "Input.GetTouch(0).position == Vector2.New(10, 20) and "
                    "Input.GetTouch(0).phase == TouchPhase.Moved"));
     EXPECT_TRUE(Eval<bool>("Input.mousePosition == Vector2.New(3, 4)"));
+    // What a script injects is the next frame's input.
+    Run("Input.InjectMousePosition(Vector2.New(30, 40)); Input.InjectMouseButton(0, true); "
+        "Input.InjectKey(KeyCode.B, true)");
+    EXPECT_FALSE(Eval<bool>("Input.GetMouseButton(0) or Input.GetKey(KeyCode.B)"));
+    Step();
+    EXPECT_TRUE(
+        Eval<bool>("Input.GetMouseButtonDown(0) and Input.GetKeyDown(KeyCode.B) and "
+                   "Input.mousePosition == Vector2.New(30, 40)"));
+    Run("Input.InjectMouseButton(0, false); Input.InjectKey(KeyCode.B, false)");
+    Step();
+    EXPECT_TRUE(Eval<bool>("Input.GetMouseButtonUp(0) and Input.GetKeyUp(KeyCode.B)"));
 
     logs.clear();
     Run("Log.Info('hello'); Log.Warning('careful'); Log.Error('bad')");

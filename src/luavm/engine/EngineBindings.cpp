@@ -234,7 +234,12 @@ void EngineBindings::RegisterInput(Registry& registry) {
         .prop("mousePosition", &Input::MousePosition)
         .prop("touchCount", &Input::TouchCount)
         .func("GetTouch", &Input::GetTouch)
-        .prop("multiTouchEnabled", &Input::MultiTouchEnabled, &Input::SetMultiTouchEnabled);
+        .prop("multiTouchEnabled", &Input::MultiTouchEnabled, &Input::SetMultiTouchEnabled)
+        // A headless run has no player at the keyboard: a script can press for one, and the
+        // press takes effect at the start of the next frame as a real one would.
+        .func("InjectMousePosition", &Input::InjectMousePosition)
+        .func("InjectMouseButton", &Input::InjectMouseButton)
+        .func("InjectKey", &Input::InjectKey);
 }
 
 void EngineBindings::RegisterScreen(Registry& registry) {

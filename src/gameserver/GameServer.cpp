@@ -1,4 +1,4 @@
-#include "support/GameTestServer.h"
+#include "gameserver/GameServer.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <stdexcept>
+#include <string>
 
-namespace kiln::test {
+namespace kiln::gameserver {
 
 using Tovi::Net::TcpBuffer;
 
@@ -26,14 +28,22 @@ std::vector<uint8_t> HeartbeatReply() {
 
 }  // namespace
 
-GameTestServer::GameTestServer() {
-    if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe failed");
-    Listen();
-    if (m_listen < 0) throw std::runtime_error("GameTestServer: cannot listen");
+GameServer::GameServer(int port) : m_port(port) {
+    if (port < 0 || port > 65535)
+        throw std::runtime_error("game server: port " + std::to_string(port) + " out of range");
+    if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw std::runtime_error(std::string("game server: pipe failed: ") + std::strerror(errno));
+    if (!Listen()) {
+        const int error = errno;
+        ::close(m_wake[0]);
+        ::close(m_wake[1]);
+        throw std::runtime_error("game server: cannot listen on 127.0.0.1:" + std::to_string(port) +
+                                 ": " + std::strerror(error));
+    }
     m_thread = std::thread([this] { Run(); });
 }
 
-GameTestServer::~GameTestServer() {
+GameServer::~GameServer() {
     Do([this] { m_running = false; });
     m_thread.join();
     for (auto& [fd, client] : m_clients) ::close(fd);
@@ -42,8 +52,9 @@ GameTestServer::~GameTestServer() {
     ::close(m_wake[1]);
 }
 
-void GameTestServer::Listen() {
+bool GameServer::Listen() {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return false;
     int one = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in address{};
@@ -52,21 +63,24 @@ void GameTestServer::Listen() {
     address.sin_port = htons(static_cast<uint16_t>(m_port));
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(fd, 16) != 0) {
+        const int error = errno;
         ::close(fd);
-        return;
+        errno = error;
+        return false;
     }
     socklen_t length = sizeof address;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     m_port = ntohs(address.sin_port);
     m_listen = fd;
+    return true;
 }
 
-void GameTestServer::StopListening() {
+void GameServer::StopListening() {
     if (m_listen >= 0) ::close(m_listen);
     m_listen = -1;
 }
 
-void GameTestServer::Do(std::function<void()> action) {
+void GameServer::Do(std::function<void()> action) {
     auto done = std::make_shared<bool>(false);
     {
         std::lock_guard lock(m_mutex);
@@ -78,7 +92,7 @@ void GameTestServer::Do(std::function<void()> action) {
     m_changed.wait(lock, [&] { return *done; });
 }
 
-void GameTestServer::Run() {
+void GameServer::Run() {
     while (m_running) {
         std::vector<pollfd> fds;
         fds.push_back({m_wake[0], POLLIN, 0});
@@ -127,23 +141,28 @@ void GameTestServer::Run() {
     }
 }
 
-void GameTestServer::Accept() {
+void GameServer::Accept() {
     for (;;) {
         const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) return;
         int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        m_clients[fd] = std::make_unique<Client>();
-        m_clients[fd]->fd = fd;
+        auto client = std::make_unique<Client>();
+        client->fd = fd;
+        {
+            std::lock_guard lock(m_mutex);
+            client->number = ++m_connections;
+            ++m_open;
+        }
+        const int number = client->number;
+        m_clients[fd] = std::move(client);
         m_newest = fd;
-        std::lock_guard lock(m_mutex);
-        ++m_connections;
-        ++m_open;
         m_changed.notify_all();
+        if (m_connectionHandler) m_connectionHandler(number, true);
     }
 }
 
-void GameTestServer::ReadClient(Client& client) {
+void GameServer::ReadClient(Client& client) {
     uint8_t chunk[16384];
     for (;;) {
         const ssize_t got = ::recv(client.fd, chunk, sizeof chunk, 0);
@@ -172,11 +191,19 @@ void GameTestServer::ReadClient(Client& client) {
             }
             if (m_answerHeartbeats) Answer(client.fd, HeartbeatReply());
         } else {
+            Received request{frame.cmd, frame.stamp, frame.body};
             {
                 std::lock_guard lock(m_mutex);
-                m_frames.push_back({frame.cmd, frame.stamp, frame.body});
+                m_frames.push_back(request);
             }
-            if (m_echo) {
+            if (m_handler) {
+                for (Reply& reply : m_handler(client.number, request)) {
+                    std::vector<uint8_t> body = std::move(reply.body);
+                    if (reply.compress) body = TcpBuffer::CompressData(body);
+                    Answer(client.fd, TcpBuffer::PackFrame(reply.cmd, reply.stamp,
+                                                           reply.compress ? 1 : 0, body));
+                }
+            } else if (m_echo) {
                 std::vector<uint8_t> body = frame.body;
                 uint8_t flag = 0;
                 if (m_compress) {
@@ -190,7 +217,7 @@ void GameTestServer::ReadClient(Client& client) {
     }
 }
 
-void GameTestServer::Answer(int fd, std::vector<uint8_t> bytes) {
+void GameServer::Answer(int fd, std::vector<uint8_t> bytes) {
     if (m_delay.count() == 0 && m_pending.empty()) {
         Write(fd, bytes);
         return;
@@ -198,7 +225,7 @@ void GameTestServer::Answer(int fd, std::vector<uint8_t> bytes) {
     m_pending.push_back({std::chrono::steady_clock::now() + m_delay, fd, std::move(bytes)});
 }
 
-void GameTestServer::Write(int fd, const std::vector<uint8_t>& bytes) {
+void GameServer::Write(int fd, const std::vector<uint8_t>& bytes) {
     std::size_t sent = 0;
     while (sent < bytes.size()) {
         const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
@@ -213,35 +240,49 @@ void GameTestServer::Write(int fd, const std::vector<uint8_t>& bytes) {
     }
 }
 
-void GameTestServer::DropClient(int fd) {
-    if (!m_clients.erase(fd)) return;
+void GameServer::DropClient(int fd) {
+    auto found = m_clients.find(fd);
+    if (found == m_clients.end()) return;
+    const int number = found->second->number;
+    m_clients.erase(found);
     ::close(fd);
     if (m_newest == fd) m_newest = m_clients.empty() ? -1 : m_clients.rbegin()->first;
-    std::lock_guard lock(m_mutex);
-    --m_open;
+    {
+        std::lock_guard lock(m_mutex);
+        --m_open;
+    }
     m_changed.notify_all();
+    if (m_connectionHandler) m_connectionHandler(number, false);
 }
 
-int GameTestServer::Newest() const {
+int GameServer::Newest() const {
     return m_newest;
 }
 
-void GameTestServer::SetEcho(bool on) {
+void GameServer::SetRequestHandler(RequestHandler handler) {
+    Do([this, handler = std::move(handler)]() mutable { m_handler = std::move(handler); });
+}
+void GameServer::SetConnectionHandler(ConnectionHandler handler) {
+    Do([this, handler = std::move(handler)]() mutable {
+        m_connectionHandler = std::move(handler);
+    });
+}
+void GameServer::SetEcho(bool on) {
     Do([this, on] { m_echo = on; });
 }
-void GameTestServer::SetCompressReplies(bool on) {
+void GameServer::SetCompressReplies(bool on) {
     Do([this, on] { m_compress = on; });
 }
-void GameTestServer::SetAnswerHeartbeats(bool on) {
+void GameServer::SetAnswerHeartbeats(bool on) {
     Do([this, on] { m_answerHeartbeats = on; });
 }
-void GameTestServer::SetAnswerDelay(std::chrono::milliseconds delay) {
+void GameServer::SetAnswerDelay(std::chrono::milliseconds delay) {
     Do([this, delay] { m_delay = delay; });
 }
-void GameTestServer::SetStalled(bool on) {
+void GameServer::SetStalled(bool on) {
     Do([this, on] { m_stalled = on; });
 }
-void GameTestServer::SetRefusing(bool on) {
+void GameServer::SetRefusing(bool on) {
     Do([this, on] {
         if (on) {
             StopListening();
@@ -250,13 +291,13 @@ void GameTestServer::SetRefusing(bool on) {
         }
     });
 }
-void GameTestServer::CloseClients() {
+void GameServer::CloseClients() {
     Do([this] {
         while (!m_clients.empty()) DropClient(m_clients.begin()->first);
     });
 }
 
-void GameTestServer::SendFrame(int cmd, int stamp, std::vector<uint8_t> body, bool compress) {
+void GameServer::SendFrame(int cmd, int stamp, std::vector<uint8_t> body, bool compress) {
     Do([this, cmd, stamp, body = std::move(body), compress]() mutable {
         if (Newest() < 0) return;
         if (compress) body = TcpBuffer::CompressData(body);
@@ -264,19 +305,19 @@ void GameTestServer::SendFrame(int cmd, int stamp, std::vector<uint8_t> body, bo
     });
 }
 
-void GameTestServer::SendHeartbeat() {
+void GameServer::SendHeartbeat() {
     Do([this] {
         if (Newest() >= 0) Answer(Newest(), HeartbeatReply());
     });
 }
 
-void GameTestServer::SendRaw(std::vector<uint8_t> bytes) {
+void GameServer::SendRaw(std::vector<uint8_t> bytes) {
     Do([this, bytes = std::move(bytes)]() mutable {
         if (Newest() >= 0) Answer(Newest(), std::move(bytes));
     });
 }
 
-void GameTestServer::SendHalfFrameAndClose(int cmd, int stamp, std::vector<uint8_t> body) {
+void GameServer::SendHalfFrameAndClose(int cmd, int stamp, std::vector<uint8_t> body) {
     Do([this, cmd, stamp, body = std::move(body)]() mutable {
         const int fd = Newest();
         if (fd < 0) return;
@@ -287,7 +328,7 @@ void GameTestServer::SendHalfFrameAndClose(int cmd, int stamp, std::vector<uint8
     });
 }
 
-void GameTestServer::SendBadLength(int32_t length, int cmd) {
+void GameServer::SendBadLength(int32_t length, int cmd) {
     std::vector<uint8_t> header(13, 0);
     const auto put = [&header](int at, int32_t v) {
         const auto u = static_cast<uint32_t>(v);
@@ -303,36 +344,35 @@ void GameTestServer::SendBadLength(int32_t length, int cmd) {
     SendRaw(std::move(header));
 }
 
-void GameTestServer::SendCorruptZlib(int cmd, int stamp) {
+void GameServer::SendCorruptZlib(int cmd, int stamp) {
     std::vector<uint8_t> body{0x78, 0x9C, 0xDE, 0xAD, 0xBE, 0xEF, 0x00, 0x11};
     Do([this, cmd, stamp, body = std::move(body)]() mutable {
         if (Newest() >= 0) Answer(Newest(), TcpBuffer::PackFrame(cmd, stamp, 1, body));
     });
 }
 
-std::vector<GameTestServer::Received> GameTestServer::Frames() const {
+std::vector<GameServer::Received> GameServer::Frames() const {
     std::lock_guard lock(m_mutex);
     return m_frames;
 }
-std::size_t GameTestServer::FrameCount() const {
+std::size_t GameServer::FrameCount() const {
     std::lock_guard lock(m_mutex);
     return m_frames.size();
 }
-int GameTestServer::HeartbeatCount() const {
+int GameServer::HeartbeatCount() const {
     std::lock_guard lock(m_mutex);
     return m_heartbeats;
 }
-int GameTestServer::Connections() const {
+int GameServer::Connections() const {
     std::lock_guard lock(m_mutex);
     return m_connections;
 }
-int GameTestServer::OpenClients() const {
+int GameServer::OpenClients() const {
     std::lock_guard lock(m_mutex);
     return m_open;
 }
 
-bool GameTestServer::WaitFor(const std::function<bool()>& pred,
-                             std::chrono::milliseconds limit) const {
+bool GameServer::WaitFor(const std::function<bool()>& pred, std::chrono::milliseconds limit) const {
     const auto until = std::chrono::steady_clock::now() + limit;
     while (!pred()) {
         if (std::chrono::steady_clock::now() >= until) return false;
@@ -342,4 +382,4 @@ bool GameTestServer::WaitFor(const std::function<bool()>& pred,
     return true;
 }
 
-}  // namespace kiln::test
+}  // namespace kiln::gameserver
