@@ -19,7 +19,10 @@
 #include "engine/SceneObject.h"
 #include "engine/Scenes.h"
 #include "engine/TextAsset.h"
+#include "hostsdk/GameActivity.h"
+#include "hostsdk/JavaClass.h"
 #include "luavm/LuaState.h"
+#include "platform/android/AndroidSDKParent.h"
 #include "update/RarCompress.h"
 #include "update/VersionData.h"
 #include "update/VersionMgr.h"
@@ -82,7 +85,25 @@ void InstallConfigurationServices() {
     };
 }
 
+// The game activity of an Android run answers from the run's activity settings; the Android
+// storage folders are looked up afresh.
+kiln::hostsdk::ActivitySettings& ActivitySettingsOfRun() {
+    static kiln::hostsdk::ActivitySettings settings;
+    return settings;
+}
+
+void InstallPlatformServices() {
+    kiln::hostsdk::JavaClass::ResetStatics();
+    kiln::hostsdk::GameActivity::Current().Configure(ActivitySettingsOfRun());
+    AndroidSDKParent::ForgetStorage();
+}
+
 }  // namespace
+
+void ShellStartUp::SetActivitySettings(kiln::hostsdk::ActivitySettings settings) {
+    ActivitySettingsOfRun() = std::move(settings);
+    kiln::hostsdk::GameActivity::Current().Configure(ActivitySettingsOfRun());
+}
 
 void ShellStartUp::SetBundleLoaderUpdate(bool on) {
     const std::string installedScripts =
@@ -94,6 +115,7 @@ void ShellStartUp::InstallServices() {
     CoreServices::InstallEngineServices();
     InstallUpdateServices();
     InstallConfigurationServices();
+    InstallPlatformServices();
 }
 
 void ShellStartUp::UninstallServices() {
@@ -107,6 +129,8 @@ void ShellStartUp::UninstallServices() {
     AssetMgr::printUseAssets = false;
     kiln::lua::LuaState::SetLogEnabled(true);
     CoreServices::UninstallEngineServices();
+    ActivitySettingsOfRun() = {};
+    InstallPlatformServices();
 }
 
 bool ShellStartUp::Start(const std::string& packageDir) {
