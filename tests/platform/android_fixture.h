@@ -65,6 +65,7 @@ protected:
         config = static_cast<GameConfig*>(
             kiln::engine::SceneObject::Create("Config")->AddComponent("GameConfig"));
         config->platformTag = tag;
+        config->platformData(*PlatformDataAll::Find(tag));  // the row as the tag selects it
         engine = kiln::engine::SceneObject::Create("Engine")->AddComponent<Engine>();
         helper = SDKHelper::instance();
         ASSERT_NE(helper, nullptr);
