@@ -124,12 +124,7 @@ void AssetPackDelivery::Request(const std::string& pack) {
     m_status[pack] = "PENDING";
     m_transfers.push_back(std::move(t));
     // The pump moves it on from the next frame.
-    m_activity.Post("msg_common::assetpack::" +
-                    nlohmann::json({{"status_name", "PENDING"},
-                                    {"name", pack},
-                                    {"bytesDownloaded", 0},
-                                    {"totalBytesToDownload", m_transfers.back().total}})
-                        .dump());
+    m_activity.SchedulePump();
 }
 
 void AssetPackDelivery::Advance() {
@@ -149,16 +144,26 @@ void AssetPackDelivery::Advance() {
             it = m_transfers.erase(it);
             continue;
         }
-        const int64_t chunk = s.chunkBytes > 0 ? s.chunkBytes : std::max<int64_t>(1, (t.total + 3) / 4);
-        t.done = std::min(t.total, t.done + chunk);
-        Report("DOWNLOADING", t.pack, t.done, t.total);
-        if (t.done < t.total || (t.total == 0 && std::find(s.failPacks.begin(), s.failPacks.end(),
-                                                            t.pack) != s.failPacks.end())) {
-            if (t.total == 0) t.done = 1;  // a failing empty pack fails on the next step
+        if (!t.transferring) {
+            const int64_t chunk =
+                s.chunkBytes > 0 ? s.chunkBytes : std::max<int64_t>(1, (t.total + 3) / 4);
+            t.done = std::min(t.total, t.done + chunk);
+            Report("DOWNLOADING", t.pack, t.done, t.total);
+            const bool failing =
+                std::find(s.failPacks.begin(), s.failPacks.end(), t.pack) != s.failPacks.end();
+            if (t.done < t.total || (failing && t.total == 0)) {
+                if (t.total == 0) t.done = 1;  // a failing empty pack fails on the next step
+                ++it;
+                continue;
+            }
+        }
+        // Downloaded: one step to move the files into place, then the completion.
+        if (!t.transferring) {
+            t.transferring = true;
+            Report("TRANSFERRING", t.pack, t.total, t.total);
             ++it;
             continue;
         }
-        Report("TRANSFERRING", t.pack, t.total, t.total);
         Install(t);
         it = m_transfers.erase(it);
     }

@@ -48,6 +48,7 @@ private:
         int64_t total = 0;
         int64_t done = 0;
         bool started = false;
+        bool transferring = false;
         double startAt = 0;
     };
 

@@ -57,6 +57,8 @@ public:
     // Delivers the due messages and moves the transfers on; the dispatcher runs it each frame
     // while there is work.
     void Pump();
+    // Makes sure the pump runs on the next frame.
+    void SchedulePump();
     std::size_t QueuedMessages() const { return m_queue.size(); }
 
     // Where messages go ("initCallBackGameObject"); empty until registered.
@@ -84,7 +86,6 @@ public:
 private:
     GameActivity();
     void DefineDeviceMethods();
-    void SchedulePump();
     void Deliver(const std::string& message);
 
     struct Pending {

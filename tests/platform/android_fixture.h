@@ -24,6 +24,7 @@
 #include "net/TcpGameClientForLua.h"
 #include "platform/SDKFactory.h"
 #include "platform/SDKHelper.h"
+#include "platform/SDKParent.h"
 #include "support/WiredShell.h"
 
 namespace androidtest {
