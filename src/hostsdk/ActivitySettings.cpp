@@ -1,5 +1,6 @@
 #include "hostsdk/ActivitySettings.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -39,7 +40,8 @@ ActivitySettings::Outcome ParseOutcome(const json& j, const std::string& key, bo
     if (v == "success") return ActivitySettings::Outcome::Success;
     if (v == "fail") return ActivitySettings::Outcome::Fail;
     if (cancel && v == "cancel") return ActivitySettings::Outcome::Cancel;
-    Bad(key, cancel ? "must be \"success\", \"fail\" or \"cancel\"" : "must be \"success\" or \"fail\"");
+    Bad(key,
+        cancel ? "must be \"success\", \"fail\" or \"cancel\"" : "must be \"success\" or \"fail\"");
 }
 
 ActivitySettings::Account ParseAccount(const json& j, const std::string& key) {
@@ -47,7 +49,8 @@ ActivitySettings::Account ParseAccount(const json& j, const std::string& key) {
     ActivitySettings::Account a;
     for (const auto& [k, v] : j.items()) {
         if (k == "userId")
-            a.userId = v.is_number_integer() ? std::to_string(v.get<int64_t>()) : Text(v, key + ".userId");
+            a.userId =
+                v.is_number_integer() ? std::to_string(v.get<int64_t>()) : Text(v, key + ".userId");
         else if (k == "userName")
             a.userName = Text(v, key + ".userName");
         else if (k == "token")
@@ -192,9 +195,12 @@ ActivitySettings ActivitySettings::FromJson(const std::string& text) {
     // A "delay" for all replies gives way to the ones named in "delays".
     if (delay) {
         const auto keyed = j.find("delays");
-        for (auto [name, slot] : {std::pair{"login", &s.delayLogin}, {"purchase", &s.delayPurchase},
-                                  {"logout", &s.delayLogout}, {"switch", &s.delaySwitch},
-                                  {"exit", &s.delayExit}, {"packs", &s.delayPacks}})
+        for (auto [name, slot] : {std::pair{"login", &s.delayLogin},
+                                  {"purchase", &s.delayPurchase},
+                                  {"logout", &s.delayLogout},
+                                  {"switch", &s.delaySwitch},
+                                  {"exit", &s.delayExit},
+                                  {"packs", &s.delayPacks}})
             if (keyed == j.end() || !keyed->contains(name)) *slot = *delay;
     }
     return s;
@@ -205,11 +211,17 @@ ActivitySettings ActivitySettings::Load(const std::string& path) {
     if (!in) throw std::runtime_error("activity settings: cannot read " + path);
     std::ostringstream text;
     text << in.rdbuf();
+    ActivitySettings settings;
     try {
-        return FromJson(text.str());
+        settings = FromJson(text.str());
     } catch (const std::runtime_error& e) {
         throw std::runtime_error(path + ": " + e.what());
     }
+    // A relative pack folder is the file's neighbour.
+    if (!settings.packSource.empty() && std::filesystem::path(settings.packSource).is_relative())
+        settings.packSource =
+            (std::filesystem::path(path).parent_path() / settings.packSource).string();
+    return settings;
 }
 
 }  // namespace kiln::hostsdk

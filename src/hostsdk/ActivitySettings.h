@@ -68,7 +68,8 @@ struct ActivitySettings {
 
     // Reads the settings from JSON text; throws std::runtime_error naming the bad key.
     static ActivitySettings FromJson(const std::string& text);
-    // Reads the settings from a file; throws std::runtime_error with the path.
+    // Reads the settings from a file (a relative "packs.source" is taken from the file's
+    // folder); throws std::runtime_error with the path.
     static ActivitySettings Load(const std::string& path);
 };
 

@@ -179,7 +179,8 @@ void AssetPackDelivery::Install(const Transfer& t) {
     for (const auto& [rel, size] : t.files) {
         if (ec) break;
         fs::create_directories((staging / rel).parent_path(), ec);
-        if (!ec) fs::copy_file(source / rel, staging / rel, fs::copy_options::overwrite_existing, ec);
+        if (!ec)
+            fs::copy_file(source / rel, staging / rel, fs::copy_options::overwrite_existing, ec);
     }
     if (!ec) fs::rename(staging, final, ec);
     if (ec) {
@@ -187,8 +188,8 @@ void AssetPackDelivery::Install(const Transfer& t) {
         fs::remove_all(staging, ignored);
         m_status[t.pack] = "FAILED";
         Report("FAILED", t.pack, t.done, t.total);
-        m_activity.Post("msg_common::assetpack_error::installing " + t.pack + " failed: " +
-                        ec.message());
+        m_activity.Post("msg_common::assetpack_error::installing " + t.pack +
+                        " failed: " + ec.message());
         return;
     }
     m_status.erase(t.pack);
@@ -233,7 +234,8 @@ void AssetPackDelivery::DefineMethods() {
         return Status(TextArg("queryAssetPackStatusByName", args, 0));
     });
     a.Define("QueryAllAssetPackStates", {kNone}, [this](const Args&) -> JavaValue {
-        for (const auto& [n, pack] : m_activity.Settings().packNames) Report(Status(pack), pack, 0, 0);
+        for (const auto& [n, pack] : m_activity.Settings().packNames)
+            Report(Status(pack), pack, 0, 0);
         return {};
     });
     a.Define("reqestDownLoadAssetPackByName", {kNone}, [this](const Args& args) -> JavaValue {

@@ -70,7 +70,8 @@ void ChannelSdk::DefineMethods() {
         return {};
     });
     a.Define("isSupportExit", {kInt}, [this](const Args&) -> JavaValue {
-        return int32_t{m_activity.Settings().exitDialog == ActivitySettings::ExitDialog::None ? 0 : 1};
+        return int32_t{m_activity.Settings().exitDialog == ActivitySettings::ExitDialog::None ? 0
+                                                                                              : 1};
     });
     a.Define("exit", {kNone}, [this](const Args&) -> JavaValue {
         ++m_exitDialogs;
@@ -86,7 +87,8 @@ void ChannelSdk::DefineMethods() {
         if (!m_loggedIn) {
             m_activity.Post("mmaiFail::not logged in", s.delayPurchase);
         } else if (s.purchase == ActivitySettings::Outcome::Success) {
-            m_activity.Post("mmaiSuccess::order-" + std::to_string(++m_orderCount), s.delayPurchase);
+            m_activity.Post("mmaiSuccess::order-" + std::to_string(++m_orderCount),
+                            s.delayPurchase);
         } else {
             m_activity.Post("mmaiFail::payment declined", s.delayPurchase);
         }
@@ -108,10 +110,12 @@ void ChannelSdk::DefineMethods() {
     });
     a.Define("IsSupportSwitchLogin", {kInt},
              [this](const Args&) -> JavaValue { return m_activity.Settings().switchLogin; });
-    a.Define("GetGameId", {kInt}, [this](const Args&) -> JavaValue { return m_activity.Settings().gameId; });
+    a.Define("GetGameId", {kInt},
+             [this](const Args&) -> JavaValue { return m_activity.Settings().gameId; });
     a.Define("GetSubChannelID", {kInt},
              [this](const Args&) -> JavaValue { return m_activity.Settings().subChannelId; });
-    a.Define("GetSDKVersionCode", {kText}, [](const Args&) -> JavaValue { return std::string("1.0.0"); });
+    a.Define("GetSDKVersionCode", {kText},
+             [](const Args&) -> JavaValue { return std::string("1.0.0"); });
     a.Define("GetSDKToken", {kText}, [account](const Args&) -> JavaValue {
         const auto* acc = account();
         return acc ? acc->token : std::string();
@@ -125,10 +129,12 @@ void ChannelSdk::DefineMethods() {
         const auto* acc = account();
         return acc ? acc->userName : std::string();
     });
-    a.Define("GetSdkExtension", {kText}, [](const Args&) -> JavaValue { return std::string("{}"); });
+    a.Define("GetSdkExtension", {kText},
+             [](const Args&) -> JavaValue { return std::string("{}"); });
     a.Define("GetSubChannelSubName", {kText},
              [this](const Args&) -> JavaValue { return m_activity.Settings().subChannelName; });
-    a.Define("GetDeviceId", {kText}, [](const Args&) -> JavaValue { return std::string("headless-0"); });
+    a.Define("GetDeviceId", {kText},
+             [](const Args&) -> JavaValue { return std::string("headless-0"); });
     a.Define("GetIdentifyId", {kText}, [](const Args&) -> JavaValue { return std::string(); });
     a.Define("GetMetaString", {kText}, [this](const Args& args) -> JavaValue {
         const auto& meta = m_activity.Settings().meta;

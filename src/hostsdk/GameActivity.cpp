@@ -79,8 +79,7 @@ void GameActivity::Configure(ActivitySettings settings) {
     m_packs->Reset();
 }
 
-void GameActivity::Define(const std::string& name, std::vector<ResultType> results,
-                          Method method) {
+void GameActivity::Define(const std::string& name, std::vector<ResultType> results, Method method) {
     m_methods[name] = Entry{std::move(results), std::move(method)};
 }
 
@@ -100,7 +99,8 @@ JavaValue GameActivity::Call(const std::string& method, const Args& args, Result
     for (ResultType r : entry.results) declared = declared || r == result;
     if (!declared) {
         std::string types;
-        for (ResultType r : entry.results) types += (types.empty() ? "" : " or ") + std::string(ResultTypeName(r));
+        for (ResultType r : entry.results)
+            types += (types.empty() ? "" : " or ") + std::string(ResultTypeName(r));
         throw JavaError("java.lang.NoSuchMethodError: " + method + " returns " + types + ", not " +
                         ResultTypeName(result));
     }
@@ -192,7 +192,8 @@ void GameActivity::DefineDeviceMethods() {
         return std::static_pointer_cast<JavaObject>(
             std::make_shared<ApplicationContext>(m_settings.packageName));
     });
-    Define("GetPlatformId", {kInt}, [this](const Args&) -> JavaValue { return m_settings.platformId; });
+    Define("GetPlatformId", {kInt},
+           [this](const Args&) -> JavaValue { return m_settings.platformId; });
     Define("GetUseSdk", {kInt}, [this](const Args&) -> JavaValue { return m_settings.useSdk; });
     Define("GetHostUrl", {kText}, [this](const Args&) -> JavaValue { return m_settings.hostUrl; });
     Define("GetWebUrl", {kText}, [this](const Args&) -> JavaValue { return m_settings.webUrl; });
@@ -230,12 +231,15 @@ void GameActivity::DefineDeviceMethods() {
         return {};
     });
     Define("GetDevicesInfo", {kText}, [this](const Args&) -> JavaValue {
-        nlohmann::json info = {{"os_name", "linux"},           {"os_ver", ""},
-                               {"device_model", "headless"},   {"device_id", "headless-0"},
+        nlohmann::json info = {{"os_name", "linux"},
+                               {"os_ver", ""},
+                               {"device_model", "headless"},
+                               {"device_id", "headless-0"},
                                {"package_name", m_settings.packageName}};
         return info.dump();
     });
-    Define("GetNetworkState", {kText}, [](const Args&) -> JavaValue { return std::string("WIFI"); });
+    Define("GetNetworkState", {kText},
+           [](const Args&) -> JavaValue { return std::string("WIFI"); });
     Define("doRestart", {kNone}, [this](const Args& a) -> JavaValue {
         IntArg("doRestart", a, 0);
         ++m_restarts;

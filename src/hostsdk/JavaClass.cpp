@@ -24,8 +24,7 @@ bool Known(const std::string& name) {
 }  // namespace
 
 std::unique_ptr<JavaClass> JavaClass::Open(const std::string& fullName) {
-    if (!Known(fullName))
-        throw JavaError("java.lang.ClassNotFoundException: " + fullName);
+    if (!Known(fullName)) throw JavaError("java.lang.ClassNotFoundException: " + fullName);
     return std::unique_ptr<JavaClass>(new JavaClass(fullName));
 }
 

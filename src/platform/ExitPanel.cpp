@@ -52,7 +52,8 @@ void ExitPanel::Start() {
 
 void ExitPanel::OnDestroy() {
     if (SceneObject* ok = m_ok.Get())
-        if (auto* listener = ok->GetComponent<UIEventListener>()) listener->onClick.Remove(m_okHandler);
+        if (auto* listener = ok->GetComponent<UIEventListener>())
+            listener->onClick.Remove(m_okHandler);
     if (SceneObject* cancel = m_cancel.Get())
         if (auto* listener = cancel->GetComponent<UIEventListener>())
             listener->onClick.Remove(m_cancelHandler);

@@ -82,10 +82,9 @@ void SDKParent::GetExitPanel() {
         kiln::engine::Transform* layer = scene ? scene->uiLayer2D() : nullptr;
         kiln::engine::SceneObject* panel = nullptr;
         try {
-            panel = Core::Utilities::Resourcer::Get(ExitPanel::TEMPLATE_FOLDER,
-                                                    ExitPanel::TEMPLATE_NAME, layer,
-                                                    Vector3::Zero(), Quaternion::Identity(),
-                                                    Vector3::One());
+            panel = Core::Utilities::Resourcer::Get(
+                ExitPanel::TEMPLATE_FOLDER, ExitPanel::TEMPLATE_NAME, layer, Vector3::Zero(),
+                Quaternion::Identity(), Vector3::One());
         } catch (const std::exception& e) {
             Logger::LogError(std::string("SDKParent.GetExitPanel() ") + e.what());
         }

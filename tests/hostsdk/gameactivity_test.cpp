@@ -107,21 +107,30 @@ TEST(ActivitySettingsTest, LoadNamesTheFile) {
                   std::string::npos)
             << e.what();
     }
-    std::ofstream(path) << "{\"purchase\": \"success\"}";
-    EXPECT_EQ(ActivitySettings::Load(path).purchase, ActivitySettings::Outcome::Success);
+    std::ofstream(path) << "{\"purchase\": \"success\", \"packs\": {\"source\": \"packs\"}}";
+    const auto s = ActivitySettings::Load(path);
+    EXPECT_EQ(s.purchase, ActivitySettings::Outcome::Success);
+    EXPECT_EQ(s.packSource, (dir.Path() / "packs").string());
 }
 
 // The methods the Android bridges call, with the result types they ask for.
 TEST(GameActivityTest, AnswersEveryMethodTheBridgesCallInItsDeclaredType) {
     GameActivity::Current().Configure({});
     const std::pair<const char*, ResultType> methods[] = {
-        {"GetPlatformId", ResultType::Int},     {"GetUseSdk", ResultType::Int},
-        {"GetHostUrl", ResultType::Text},       {"GetWebUrl", ResultType::Text},
-        {"GetVersionUrl", ResultType::Text},    {"SetChannelVersion", ResultType::None},
-        {"isSupportFunc", ResultType::Int},     {"GetSignalStrength", ResultType::Float},
-        {"GetCpuInfo", ResultType::Text},       {"GetNotchInfoStr", ResultType::Text},
-        {"callStringMethod", ResultType::Text}, {"CopyTextToClipboard", ResultType::None},
-        {"reqCommonMsg", ResultType::Text},     {"SetPrivaryStatu", ResultType::None},
+        {"GetPlatformId", ResultType::Int},
+        {"GetUseSdk", ResultType::Int},
+        {"GetHostUrl", ResultType::Text},
+        {"GetWebUrl", ResultType::Text},
+        {"GetVersionUrl", ResultType::Text},
+        {"SetChannelVersion", ResultType::None},
+        {"isSupportFunc", ResultType::Int},
+        {"GetSignalStrength", ResultType::Float},
+        {"GetCpuInfo", ResultType::Text},
+        {"GetNotchInfoStr", ResultType::Text},
+        {"callStringMethod", ResultType::Text},
+        {"CopyTextToClipboard", ResultType::None},
+        {"reqCommonMsg", ResultType::Text},
+        {"SetPrivaryStatu", ResultType::None},
         {"initCallBackGameObject", ResultType::None},
         {"getApplicationContext", ResultType::Object},
         {"queryAssetPackStatusByName", ResultType::Text},
@@ -133,24 +142,39 @@ TEST(GameActivityTest, AnswersEveryMethodTheBridgesCallInItsDeclaredType) {
         {"getAbsoluteAssetPath", ResultType::Text},
         {"getAbsoluteAssetPathBySplitNum", ResultType::Text},
         {"getFastFollowAbsoluteAssetPath", ResultType::Text},
-        {"registerListenerAAB", ResultType::None}, {"unregisterListenerAAB", ResultType::None},
-        {"clearListenersAAB", ResultType::None},   {"cancelAAB", ResultType::Text},
-        {"cancelAABBySplitNum", ResultType::Text}, {"removePackAAB", ResultType::None},
+        {"registerListenerAAB", ResultType::None},
+        {"unregisterListenerAAB", ResultType::None},
+        {"clearListenersAAB", ResultType::None},
+        {"cancelAAB", ResultType::Text},
+        {"cancelAABBySplitNum", ResultType::Text},
+        {"removePackAAB", ResultType::None},
         {"removePackBySplitNum", ResultType::None},
         {"isExistInAssetPackBySplitNumAndPath", ResultType::Bool},
         {"isExistByAssetPackNameAndPath", ResultType::Bool},
-        {"login", ResultType::None},            {"logout", ResultType::None},
-        {"switchLogin", ResultType::None},      {"exit", ResultType::None},
-        {"isSupportExit", ResultType::Int},     {"Mmai", ResultType::None},
-        {"SubmitExtraData", ResultType::None},  {"ShowAccountCenter", ResultType::None},
-        {"kickOff", ResultType::None},          {"IsSupportSwitchLogin", ResultType::Int},
-        {"GetGameId", ResultType::Int},         {"GetSubChannelID", ResultType::Int},
-        {"GetSDKVersionCode", ResultType::Text}, {"GetSDKToken", ResultType::Text},
-        {"GetUserId", ResultType::Text},        {"GetUserId", ResultType::Int},
-        {"GetUserName", ResultType::Text},      {"GetSdkExtension", ResultType::Text},
-        {"GetSubChannelSubName", ResultType::Text}, {"GetDeviceId", ResultType::Text},
-        {"GetIdentifyId", ResultType::Text},    {"GetMetaString", ResultType::Text},
-        {"GetDevicesInfo", ResultType::Text},   {"GetNetworkState", ResultType::Text},
+        {"login", ResultType::None},
+        {"logout", ResultType::None},
+        {"switchLogin", ResultType::None},
+        {"exit", ResultType::None},
+        {"isSupportExit", ResultType::Int},
+        {"Mmai", ResultType::None},
+        {"SubmitExtraData", ResultType::None},
+        {"ShowAccountCenter", ResultType::None},
+        {"kickOff", ResultType::None},
+        {"IsSupportSwitchLogin", ResultType::Int},
+        {"GetGameId", ResultType::Int},
+        {"GetSubChannelID", ResultType::Int},
+        {"GetSDKVersionCode", ResultType::Text},
+        {"GetSDKToken", ResultType::Text},
+        {"GetUserId", ResultType::Text},
+        {"GetUserId", ResultType::Int},
+        {"GetUserName", ResultType::Text},
+        {"GetSdkExtension", ResultType::Text},
+        {"GetSubChannelSubName", ResultType::Text},
+        {"GetDeviceId", ResultType::Text},
+        {"GetIdentifyId", ResultType::Text},
+        {"GetMetaString", ResultType::Text},
+        {"GetDevicesInfo", ResultType::Text},
+        {"GetNetworkState", ResultType::Text},
         {"doRestart", ResultType::None},
     };
     const auto declared = GameActivity::Current().Methods();
@@ -216,7 +240,8 @@ TEST_F(GameActivityFrames, RepliesArriveAfterTheirDelayOnALaterFrame) {
     EXPECT_EQ(receiver->got.size(), 1u);
     player.Step(0.2f);
     ASSERT_EQ(receiver->got.size(), 2u);
-    EXPECT_EQ(receiver->got[1], "loginSuccess::{\"token\":\"t-1\",\"userId\":\"10001\",\"userName\":\"kiln\"}");
+    EXPECT_EQ(receiver->got[1],
+              "loginSuccess::{\"token\":\"t-1\",\"userId\":\"10001\",\"userName\":\"kiln\"}");
     EXPECT_TRUE(activity.Channel().LoggedIn());
 }
 

@@ -65,7 +65,8 @@ TEST_F(AndroidLuaTest, ScriptsLogInPayAndSwitchThroughTheActivity) {
     StartCore(PlatformDataEnum::hq_and);
     engine->StartUp();
     ASSERT_NE(LuaClientTovi::Current(), nullptr);
-    EXPECT_EQ(Notes(), (Strings{"asked", "gateway false no method noSuch in com.kiln.shell.GameActivity"}));
+    EXPECT_EQ(Notes(),
+              (Strings{"asked", "gateway false no method noSuch in com.kiln.shell.GameActivity"}));
 
     Frames(1);
     EXPECT_EQ(Notes(), Strings{});  // the login answers after its delay

@@ -240,11 +240,23 @@ TEST_F(ChannelTest, SwitchSupportAndTheAccountSwitchFallBacks) {
         Strings switchCalls;
     };
     const Case cases[] = {
-        {"switch and logout offered", 2, {"switchLogin", "logout"}, 2,
-         {"IsSupportSwitchLogin/0"}, {"isSupportFunc/1", "switchLogin/0"}},
-        {"only logout", 0, {"logout"}, 1, {"IsSupportSwitchLogin/0", "isSupportFunc/1"},
+        {"switch and logout offered",
+         2,
+         {"switchLogin", "logout"},
+         2,
+         {"IsSupportSwitchLogin/0"},
+         {"isSupportFunc/1", "switchLogin/0"}},
+        {"only logout",
+         0,
+         {"logout"},
+         1,
+         {"IsSupportSwitchLogin/0", "isSupportFunc/1"},
          {"isSupportFunc/1", "isSupportFunc/1", "logout/0"}},
-        {"neither", 0, {}, 0, {"IsSupportSwitchLogin/0", "isSupportFunc/1"},
+        {"neither",
+         0,
+         {},
+         0,
+         {"IsSupportSwitchLogin/0", "isSupportFunc/1"},
          {"isSupportFunc/1", "isSupportFunc/1"}},
     };
     for (const Case& c : cases) {

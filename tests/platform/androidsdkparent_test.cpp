@@ -53,7 +53,8 @@ void PrintTo(const BaseCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class AndroidBaseCallTest : public AndroidBaseTest, public ::testing::WithParamInterface<BaseCase> {};
+class AndroidBaseCallTest : public AndroidBaseTest,
+                            public ::testing::WithParamInterface<BaseCase> {};
 
 TEST_P(AndroidBaseCallTest, CallsItsActivityMethodAndAnswersInTheDeclaredType) {
     AssetConst::isUseNewAPI = true;
@@ -71,7 +72,8 @@ std::string Num(double v) {
 INSTANTIATE_TEST_SUITE_P(
     Operations, AndroidBaseCallTest,
     ::testing::Values(
-        BaseCase{"GetPlatformId", [](B& b) { return Num(b.GetPlatformId()); }, "GetPlatformId/0", "4"},
+        BaseCase{"GetPlatformId", [](B& b) { return Num(b.GetPlatformId()); }, "GetPlatformId/0",
+                 "4"},
         BaseCase{"GetUseSdk", [](B& b) { return Num(b.GetUseSdk()); }, "GetUseSdk/0", "1"},
         BaseCase{"GetHostUrl", [](B& b) { return b.GetHostUrl(); }, "GetHostUrl/0",
                  "http://127.0.0.1:1/host/"},
@@ -112,8 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
                      return kiln::hostsdk::GameActivity::Current().CallbackObject();
                  },
                  "initCallBackGameObject/2", "Engine"},
-        BaseCase{"common_fun_int", [](B& b) { return Num(b.common_fun_int("GetGameId", "a", "b")); },
-                 "GetGameId/2", "1"},
+        BaseCase{"common_fun_int",
+                 [](B& b) { return Num(b.common_fun_int("GetGameId", "a", "b")); }, "GetGameId/2",
+                 "1"},
         BaseCase{"common_fun_float",
                  [](B& b) { return Num(b.common_fun_float("GetSignalStrength", "a", "b")); },
                  "GetSignalStrength/2", "0"},
@@ -227,8 +230,7 @@ TEST_F(AndroidBaseTest, StorageFoldersOnTheHeadlessMachine) {
     EXPECT_EQ(AndroidSDKParent::bundleName(), "org.kiln.shell");
     // No Android storage exists here: the engine's own folder is the one folder, once.
     AndroidSDKParent::ForgetStorage();
-    EXPECT_EQ(AndroidSDKParent::persistentDataPaths(),
-              Strings{Application::PersistentDataPath()});
+    EXPECT_EQ(AndroidSDKParent::persistentDataPaths(), Strings{Application::PersistentDataPath()});
     EXPECT_EQ(AndroidSDKParent::persistentDataPath(), Application::PersistentDataPath());
     // A candidate below an existing folder is made and kept; one without a parent yields nothing.
     kiln::test::TempDir root{"kiln-android-storage-"};
@@ -255,8 +257,7 @@ TEST_F(AndroidBaseTest, InTheEditorTheEngineFolderServesAlone) {
     AndroidSDKParent::ForgetStorage();
     EXPECT_EQ(AndroidSDKParent::persistentDataPathInternal(), Application::PersistentDataPath());
     EXPECT_EQ(AndroidSDKParent::persistentDataPathExternal(), std::nullopt);
-    EXPECT_EQ(AndroidSDKParent::persistentDataPaths(),
-              Strings{Application::PersistentDataPath()});
+    EXPECT_EQ(AndroidSDKParent::persistentDataPaths(), Strings{Application::PersistentDataPath()});
     AndroidSDKParent::ForgetStorage();
 }
 

@@ -9,9 +9,9 @@
 
 #include "android_fixture.h"
 #include "assets/AssetMgr.h"
+#include "assets/UpdateQueries.h"
 #include "hostsdk/AssetPackDelivery.h"
 #include "support/TempDir.h"
-#include "assets/UpdateQueries.h"
 #include "update/VersionMgr.h"
 #include "update/VersionMgrQueries.h"
 
@@ -133,8 +133,11 @@ TEST_F(AssetPackTest, FailuresReachTheUpdateAndInstallNothing) {
     };
     const Case cases[] = {
         {"download fails", 1, {"kiln_split_1"}, "1:FAILED", false},
-        {"pack missing from the catalogue", 3, {},
-         "1:asset pack kiln_split_3 is not in the delivery's catalogue", true},
+        {"pack missing from the catalogue",
+         3,
+         {},
+         "1:asset pack kiln_split_3 is not in the delivery's catalogue",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -51,11 +51,11 @@ public:
         labelFields["text"] = TEMPLATE_TEXT;
         json label = object("txt_label", json::array({component("UILabel", labelFields)}));
         json content = object("trsContent", json::array(), json::array({label}));
-        const json panel = object(
-            "UI_ExitPanel", json::array({component("ExitPanel", panelFields)}),
-            json::array({object("btnOk", json::array({component("UIEventListener")})),
-                         object("btnCancle", json::array({component("UIEventListener")})),
-                         content}));
+        const json panel =
+            object("UI_ExitPanel", json::array({component("ExitPanel", panelFields)}),
+                   json::array({object("btnOk", json::array({component("UIEventListener")})),
+                                object("btnCancle", json::array({component("UIEventListener")})),
+                                content}));
         kiln::test::BundleBuilder b("main/ui_exitpanel");
         b.Template("ui_exitpanel", panel);
         m_file = std::filesystem::path(AssetConst::localCacheURI) / "main/ui_exitpanel.kiln3d";
@@ -84,7 +84,9 @@ public:
         Child(panel, button)->GetComponent<kiln::uikit::UIEventListener>()->OnClick();
     }
     static std::string Label(kiln::engine::SceneObject* panel) {
-        return Child(panel, "trsContent/txt_label")->GetComponent<kiln::uikit::UILabel>()->GetText();
+        return Child(panel, "trsContent/txt_label")
+            ->GetComponent<kiln::uikit::UILabel>()
+            ->GetText();
     }
 
 private:

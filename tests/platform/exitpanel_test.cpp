@@ -59,8 +59,7 @@ TEST_F(ExitPanelTest, WithoutLivenessTheLabelShowsTheStartUpText) {
     SDKHelper::liveness = false;
     helper->GetExitPanel();
     Frames(1);
-    EXPECT_EQ(ExitPanelTemplate::Label(Panel()),
-              config->GetLanguageById(LanguageId::ExitGameHint));
+    EXPECT_EQ(ExitPanelTemplate::Label(Panel()), config->GetLanguageById(LanguageId::ExitGameHint));
     EXPECT_NE(ExitPanelTemplate::Label(Panel()), ExitPanelTemplate::TEMPLATE_TEXT);
 }
 

@@ -86,8 +86,7 @@ std::shared_ptr<JavaObject> AndroidSDKParent::javaObject() {
 }
 
 AndroidSDKParent::JavaValue AndroidSDKParent::Call(const std::string& method,
-                                                   std::vector<JavaValue> args,
-                                                   ResultType result) {
+                                                   std::vector<JavaValue> args, ResultType result) {
     return javaObject()->Call(method, args, result);
 }
 
@@ -389,8 +388,8 @@ std::string AndroidSDKParent::bundleName() {
     auto context = (*object)->Call("getApplicationContext", {}, ResultType::Object);
     auto* ctx = std::get_if<std::shared_ptr<JavaObject>>(&context);
     if (!ctx || !*ctx) throw JavaError("AndriodSDKParent: no application context");
-    _bundleName = As<std::string>((*ctx)->Call("getPackageName", {}, ResultType::Text),
-                                  "getPackageName");
+    _bundleName =
+        As<std::string>((*ctx)->Call("getPackageName", {}, ResultType::Text), "getPackageName");
     return _bundleName;
 }
 
@@ -442,7 +441,8 @@ std::string AndroidSDKParent::persistentDataPathInternal() {
     if (Application::IsEditor() || !Application::IsPlaying())
         return Application::PersistentDataPath();
     const std::string p = bundleName();
-    if (auto path = GetPersistentDataPath({"storage", "emulated", "0", "Android", "data", p, "files"}))
+    if (auto path =
+            GetPersistentDataPath({"storage", "emulated", "0", "Android", "data", p, "files"}))
         return *path;
     if (auto path = GetPersistentDataPath({"data", "data", p, "files"})) return *path;
     return {};

@@ -74,10 +74,10 @@ public:
     // The scripts have no Java handle type: the class is checked and its name handed back, and
     // no handle stays open.
     kiln::lua::Value GetAndroidJavaClass(const std::string& full_class_name) override;
-    kiln::lua::Value CallStaticMethodInJava(const std::string& full_class_name,
-                                            const std::string& method,
-                                            const std::vector<std::string>& paraType,
-                                            const std::vector<kiln::lua::Value>& paraValue) override;
+    kiln::lua::Value CallStaticMethodInJava(
+        const std::string& full_class_name, const std::string& method,
+        const std::vector<std::string>& paraType,
+        const std::vector<kiln::lua::Value>& paraValue) override;
     kiln::lua::Value GetStaticFieldInJava(const std::string& full_class_name,
                                           const std::string& fieldName) override;
     void SetStaticFieldInJava(const std::string& full_class_name, const std::string& fieldName,
@@ -110,7 +110,8 @@ public:
     static std::optional<std::string> persistentDataPath();
     // "/" + the components joined by "/", when its parent exists and the folder (created if
     // missing) is writable.
-    static std::optional<std::string> GetPersistentDataPath(const std::vector<std::string>& components);
+    static std::optional<std::string> GetPersistentDataPath(
+        const std::vector<std::string>& components);
     static bool IsDirectoryWritable(const std::string& path);
     static std::optional<std::string> GetPersistentFile(const std::string& relativePath);
     static bool FileExists(const std::string& path, const std::string& relativePath);

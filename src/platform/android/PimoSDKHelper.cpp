@@ -1,6 +1,5 @@
 #include "platform/android/PimoSDKHelper.h"
 
-
 #include "platform/SDKHelper.h"
 
 PimoSDKHelper::PimoSDKHelper() : AndroidChannelBridge("PimoSDKHelper") {}
