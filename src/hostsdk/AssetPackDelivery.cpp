@@ -1,12 +1,15 @@
 #include "hostsdk/AssetPackDelivery.h"
 
 #include <algorithm>
+#include <charconv>
+#include <sstream>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/Application.h"
 #include "engine/Time.h"
+#include "engine/web/WebRequest.h"
 #include "hostsdk/GameActivity.h"
 
 namespace kiln::hostsdk {
@@ -31,11 +34,120 @@ bool InsidePack(const std::string& relative, fs::path& out) {
     out = p;
     return true;
 }
+
+// A web catalogue's file list, "<size> <relative path>" a line; false when a line is malformed
+// or a path would leave the pack.
+bool ParseList(const std::string& text,
+               std::vector<std::pair<std::filesystem::path, int64_t>>& files, int64_t& total) {
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        const auto space = line.find(' ');
+        if (space == std::string::npos) return false;
+        int64_t size = 0;
+        const auto [end, err] = std::from_chars(line.data(), line.data() + space, size);
+        if (err != std::errc() || end != line.data() + space || size < 0) return false;
+        fs::path rel;
+        if (!InsidePack(line.substr(space + 1), rel)) return false;
+        files.emplace_back(rel, size);
+        total += size;
+    }
+    return true;
+}
+
 }  // namespace
 
 AssetPackDelivery::AssetPackDelivery(GameActivity& activity) : m_activity(activity) {}
 
+AssetPackDelivery::~AssetPackDelivery() {
+    Reset();
+}
+
+bool AssetPackDelivery::IsWebSource(const std::string& source) {
+    return source.rfind("http://", 0) == 0 || source.rfind("https://", 0) == 0;
+}
+
+fs::path AssetPackDelivery::Staging(const std::string& pack) const {
+    return InstallRoot() / (pack + ".part");
+}
+
+void AssetPackDelivery::FailTransfer(const Transfer& t, const std::string& error) {
+    std::error_code ec;
+    fs::remove_all(Staging(t.pack), ec);
+    m_status[t.pack] = "FAILED";
+    Report("FAILED", t.pack, t.done, t.total);
+    m_activity.Post("msg_common::assetpack_error::" + error);
+}
+
+bool AssetPackDelivery::StepWeb(Transfer& t) {
+    using kiln::engine::WebRequest;
+    const ActivitySettings& s = m_activity.Settings();
+    std::string base = s.packSource;
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    const std::string packUrl = base + "/" + t.pack + "/";
+    if (!t.listed) {
+        if (!t.list) {
+            t.list = WebRequest::Get(packUrl + "files.txt");
+            t.list->Send();
+            return true;
+        }
+        if (!t.list->IsDone()) return true;
+        const bool ok = t.list->IsSuccess() && t.list->GetResponseCode() == 200 &&
+                        ParseList(t.list->GetText(), t.files, t.total);
+        t.list.reset();
+        if (!ok) {
+            FailTransfer(t, "asset pack " + t.pack + " is not in the delivery's catalogue");
+            return false;
+        }
+        t.listed = true;
+        m_listings[t.pack] = t.files;
+        std::error_code ec;
+        fs::remove_all(Staging(t.pack), ec);
+        fs::create_directories(Staging(t.pack), ec);
+        if (ec) {
+            FailTransfer(t, "installing " + t.pack + " failed: " + ec.message());
+            return false;
+        }
+    }
+    if (t.file && t.file->IsDone()) {
+        const bool ok = t.file->IsSuccess() && t.file->GetResponseCode() == 200;
+        const std::string error = t.file->GetError();
+        t.file.reset();
+        if (!ok) {
+            FailTransfer(t,
+                         "downloading " + t.pack + " failed" + (error.empty() ? "" : ": " + error));
+            return false;
+        }
+        t.received += t.files[t.next].second;
+        ++t.next;
+    }
+    if (!t.file && t.next < t.files.size()) {
+        const auto& [rel, size] = t.files[t.next];
+        std::error_code ec;
+        fs::create_directories((Staging(t.pack) / rel).parent_path(), ec);
+        t.file = WebRequest::Get(packUrl + rel.generic_string());
+        t.file->SetDownloadFile((Staging(t.pack) / rel).string());
+        t.file->Send();
+    }
+    const int64_t now = t.received + (t.file ? t.file->GetBytesReceived() : 0);
+    t.done = std::min(t.total, now);
+    if (std::find(s.failPacks.begin(), s.failPacks.end(), t.pack) != s.failPacks.end()) {
+        FailTransfer(t, "downloading " + t.pack + " failed");
+        return false;
+    }
+    Report("DOWNLOADING", t.pack, t.done, t.total);
+    if (!t.file && t.next >= t.files.size()) t.transferring = true;
+    return true;
+}
+
 void AssetPackDelivery::Reset() {
+    for (Transfer& t : m_transfers) {
+        if (t.list) t.list->Dispose();
+        if (t.file) t.file->Dispose();
+    }
+    m_listings.clear();
     m_status.clear();
     m_transfers.clear();
     m_listeners = 0;
@@ -98,6 +210,16 @@ void AssetPackDelivery::Request(const std::string& pack) {
         Report("COMPLETED", pack, 0, 0);
         return;
     }
+    if (IsWebSource(s.packSource)) {
+        Transfer t;
+        t.pack = pack;
+        t.web = true;
+        t.startAt = kiln::engine::Time::UnscaledTime() + s.delayPacks;
+        m_status[pack] = "PENDING";
+        m_transfers.push_back(std::move(t));
+        m_activity.SchedulePump();
+        return;
+    }
     const fs::path source = fs::path(s.packSource) / pack;
     std::error_code ec;
     if (s.packSource.empty() || !fs::is_directory(source, ec)) {
@@ -144,6 +266,19 @@ void AssetPackDelivery::Advance() {
             it = m_transfers.erase(it);
             continue;
         }
+        if (t.web && !t.transferring) {
+            if (!StepWeb(t)) {
+                it = m_transfers.erase(it);
+                continue;
+            }
+            if (!t.transferring) {
+                ++it;
+                continue;
+            }
+            Report("TRANSFERRING", t.pack, t.total, t.total);
+            ++it;
+            continue;
+        }
         if (!t.transferring) {
             const int64_t chunk =
                 s.chunkBytes > 0 ? s.chunkBytes : std::max<int64_t>(1, (t.total + 3) / 4);
@@ -172,12 +307,14 @@ void AssetPackDelivery::Advance() {
 void AssetPackDelivery::Install(const Transfer& t) {
     const fs::path source = fs::path(m_activity.Settings().packSource) / t.pack;
     const fs::path final = InstallRoot() / t.pack;
-    const fs::path staging = InstallRoot() / (t.pack + ".part");
+    const fs::path staging = Staging(t.pack);
     std::error_code ec;
-    fs::remove_all(staging, ec);
-    fs::create_directories(staging, ec);
+    if (!t.web) {
+        fs::remove_all(staging, ec);
+        fs::create_directories(staging, ec);
+    }
     for (const auto& [rel, size] : t.files) {
-        if (ec) break;
+        if (ec || t.web) break;
         fs::create_directories((staging / rel).parent_path(), ec);
         if (!ec)
             fs::copy_file(source / rel, staging / rel, fs::copy_options::overwrite_existing, ec);
@@ -200,7 +337,11 @@ std::string AssetPackDelivery::Cancel(const std::string& pack) {
     for (auto it = m_transfers.begin(); it != m_transfers.end(); ++it) {
         if (it->pack != pack) continue;
         const int64_t done = it->done, total = it->total;
+        if (it->list) it->list->Dispose();
+        if (it->file) it->file->Dispose();
         m_transfers.erase(it);
+        std::error_code ec;
+        fs::remove_all(Staging(pack), ec);
         m_status[pack] = "CANCELED";
         Report("CANCELED", pack, done, total);
         return "CANCELED";
@@ -222,8 +363,16 @@ bool AssetPackDelivery::Exists(const std::string& pack, const std::string& relat
     std::error_code ec;
     const std::string installed = InstalledPath(pack);
     if (!installed.empty()) return fs::exists(fs::path(installed) / rel, ec);
-    // Not installed yet: the delivery knows its catalogue.
+    // Not installed yet: the delivery knows its catalogue (a web catalogue once its file list
+    // was read).
     const std::string& source = m_activity.Settings().packSource;
+    if (IsWebSource(source)) {
+        const auto listing = m_listings.find(pack);
+        if (listing == m_listings.end()) return false;
+        for (const auto& [file, size] : listing->second)
+            if (file == rel) return true;
+        return false;
+    }
     return !source.empty() && fs::exists(fs::path(source) / pack / rel, ec);
 }
 

@@ -3,14 +3,18 @@
 // files; a failed, a missing, a cancelled and a removed pack.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "android_fixture.h"
 #include "assets/AssetMgr.h"
 #include "assets/UpdateQueries.h"
 #include "hostsdk/AssetPackDelivery.h"
+#include "support/NginxServer.h"
 #include "support/TempDir.h"
 #include "update/VersionMgr.h"
 #include "update/VersionMgrQueries.h"
@@ -202,6 +206,43 @@ TEST_F(AssetPackTest, RemovedPackLeavesNoFilesAndDownloadsAgain) {
     update->StartLoadSplit(1);
     Run(6);
     EXPECT_TRUE(StartedUnpacking());
+}
+
+TEST_F(AssetPackTest, PacksFromTheLoopbackWebHostArriveWithTheirProgress) {
+    kiln::test::NginxServer nginx(false);
+    nginx.WriteFile("packs/kiln_split_1/files.txt", "1000 ui/a.kiln3d\n10 ui/c.kiln3d\n");
+    nginx.WriteFile("packs/kiln_split_1/ui/a.kiln3d", std::string(1000, 'a'));
+    nginx.WriteFile("packs/kiln_split_1/ui/c.kiln3d", std::string(10, 'c'));
+    kiln::hostsdk::ActivitySettings s;
+    Start(s);
+    s.packSource = nginx.Url("/packs");
+    Activity(s);
+    bridge->Init("Engine");
+    update->StartLoadSplit(1);
+    // The web worker answers in real time: frames run until the pack is in (or 20 s passed).
+    for (int i = 0; i < 2000 && !StartedUnpacking(); ++i) {
+        Run(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(StartedUnpacking()) << ::testing::PrintToString(errors);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_NE(std::find(progress.begin(), progress.end(), "1010/1010"), progress.end());
+    const std::string folder = bridge->getAbsoluteAssetPathBySplitNum(1);
+    EXPECT_EQ(fs::file_size(fs::path(folder) / "ui/a.kiln3d"), 1000u);
+    EXPECT_EQ(fs::file_size(fs::path(folder) / "ui/c.kiln3d"), 10u);
+    EXPECT_TRUE(bridge->isExistInAssetPackBySplitNumAndPath(1, "/ui/c.kiln3d"));
+
+    // A pack the host does not have is reported as missing from the catalogue.
+    errors.clear();
+    update->curSplit = 2;
+    update->state(Core::VersionMgr::UpdateState::loadAppSplit);
+    bridge->reqestDownLoadAssetPackBySplitNum(2);
+    for (int i = 0; i < 2000 && errors.empty(); ++i) {
+        Run(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(errors, Strings{"1:asset pack kiln_split_2 is not in the delivery's catalogue"});
+    EXPECT_EQ(bridge->getAbsoluteAssetPathBySplitNum(2), "");
 }
 
 }  // namespace
