@@ -33,6 +33,7 @@ protected:
         AssetConst::is_use_cdn_in_aab = false;
     }
     void TearDown() override {
+        update->WaitForJobs();  // a split's unpacking step ends before the next test
         update->Clear();
         update->AppSplitError(std::nullopt);
         update->curSplit = 1;
