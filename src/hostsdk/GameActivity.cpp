@@ -6,6 +6,7 @@
 
 #include "engine/Log.h"
 #include "engine/MainThreadDispatcher.h"
+#include "engine/Player.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "hostsdk/AssetPackDelivery.h"
@@ -129,9 +130,12 @@ void GameActivity::SchedulePump() {
     // A new player drops what was posted to the dispatcher; a pump that never ran is posted
     // again.
     const int frame = kiln::engine::Time::FrameCount();
-    if (m_pumpPosted && frame <= m_pumpFrame + 1) return;
+    const kiln::engine::Player* player = kiln::engine::Player::Current();
+    if (m_pumpPosted && player == m_pumpPlayer && frame >= m_pumpFrame && frame <= m_pumpFrame + 1)
+        return;
     m_pumpPosted = true;
     m_pumpFrame = frame;
+    m_pumpPlayer = player;
     kiln::engine::MainThreadDispatcher::Post([] { GameActivity::Current().Pump(); });
 }
 

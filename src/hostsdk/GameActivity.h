@@ -10,6 +10,10 @@
 #include "hostsdk/ActivitySettings.h"
 #include "hostsdk/JavaValue.h"
 
+namespace kiln::engine {
+class Player;
+}
+
 namespace kiln::hostsdk {
 
 class AssetPackDelivery;
@@ -103,6 +107,7 @@ private:
     std::vector<Pending> m_queue;
     bool m_pumpPosted = false;
     int m_pumpFrame = 0;
+    const kiln::engine::Player* m_pumpPlayer = nullptr;
     std::string m_callbackObject;
     std::string m_callbackMethod;
     std::unique_ptr<ChannelSdk> m_channel;
