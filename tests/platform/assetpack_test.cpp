@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -14,6 +15,7 @@
 #include "assets/AssetMgr.h"
 #include "assets/UpdateQueries.h"
 #include "hostsdk/AssetPackDelivery.h"
+#include "support/LogCatcher.h"
 #include "support/NginxServer.h"
 #include "support/TempDir.h"
 #include "update/VersionMgr.h"
@@ -245,5 +247,99 @@ TEST_F(AssetPackTest, PacksFromTheLoopbackWebHostArriveWithTheirProgress) {
     EXPECT_EQ(errors, Strings{"1:asset pack kiln_split_2 is not in the delivery's catalogue"});
     EXPECT_EQ(bridge->getAbsoluteAssetPathBySplitNum(2), "");
 }
+
+// Each asset-pack operation writes its line, then calls the activity method of its name (the
+// status query reaches "queryAssetPackStatusByName") and answers in the declared type.
+struct PackOp {
+    const char* name;
+    std::function<std::string(SDKParent&)> run;
+    std::string line;
+    std::string call;
+    std::string answer;
+};
+void PrintTo(const PackOp& op, std::ostream* os) {
+    *os << op.name;
+}
+
+class AssetPackOpTest : public AssetPackTest, public ::testing::WithParamInterface<PackOp> {};
+
+TEST_P(AssetPackOpTest, WritesItsLineCallsItsMethodAndAnswers) {
+    Start();
+    const PackOp& op = GetParam();
+    TakeCalls();
+    kiln::test::LogCatcher log;
+    EXPECT_EQ(op.run(*bridge), op.answer);
+    EXPECT_TRUE(log.Has(op.line)) << op.line;
+    EXPECT_EQ(TakeCalls(), Strings{op.call});
+}
+
+using P = SDKParent;
+const std::string kPack = "kiln_split_1";
+INSTANTIATE_TEST_SUITE_P(
+    Operations, AssetPackOpTest,
+    ::testing::Values(
+        PackOp{"queryAssetPackStatusByName",
+               [](P& b) {
+                   b.queryAssetPackStatusByName(kPack);
+                   return std::string();
+               },
+               "AndriodSDKParent:queryAssetPackStatusByName() asset_pack_name:kiln_split_1",
+               "queryAssetPackStatusByName/1", ""},
+        PackOp{"GetAssetPackStatus", [](P& b) { return b.GetAssetPackStatus(kPack); },
+               "AndriodSDKParent:GetAssetPackStatus() asset_pack_name:kiln_split_1",
+               "queryAssetPackStatusByName/1", "NOT_INSTALLED"},
+        PackOp{"QueryAllAssetPackStates",
+               [](P& b) {
+                   b.QueryAllAssetPackStates();
+                   return std::string();
+               },
+               "AndriodSDKParent:QueryAllAssetPackStates()", "QueryAllAssetPackStates/0", ""},
+        PackOp{"GetOnDemandAssetPackNameByNum",
+               [](P& b) { return b.GetOnDemandAssetPackNameByNum(2); },
+               "AndriodSDKParent:GetOnDemandAssetPackNameByNum() split_num:2",
+               "GetOnDemandAssetPackNameByNum/1", "kiln_split_2"},
+        PackOp{"getFastFollowAbsoluteAssetPath",
+               [](P& b) { return b.getFastFollowAbsoluteAssetPath(); },
+               "AndriodSDKParent:getFastFollowAbsoluteAssetPath()",
+               "getFastFollowAbsoluteAssetPath/0", ""},
+        PackOp{"registerListenerAAB",
+               [](P& b) {
+                   b.registerListenerAAB();
+                   return std::to_string(
+                       kiln::hostsdk::GameActivity::Current().Packs().Listeners());
+               },
+               "AndriodSDKParent:registerListenerAAB()", "registerListenerAAB/0", "1"},
+        PackOp{"unregisterListenerAAB",
+               [](P& b) {
+                   b.unregisterListenerAAB();
+                   return std::string();
+               },
+               "AndriodSDKParent:unregisterListenerAAB()", "unregisterListenerAAB/0", ""},
+        PackOp{"clearListenersAAB",
+               [](P& b) {
+                   b.clearListenersAAB();
+                   return std::string();
+               },
+               "AndriodSDKParent:clearListenersAAB()", "clearListenersAAB/0", ""},
+        PackOp{"cancelAAB", [](P& b) { return b.cancelAAB(kPack); },
+               "AndriodSDKParent:cancelAAB() asset_pack_name:kiln_split_1", "cancelAAB/1",
+               "NOT_INSTALLED"},
+        PackOp{"isExistByAssetPackNameAndPath",
+               [](P& b) {
+                   return std::string(
+                       b.isExistByAssetPackNameAndPath(kPack, "/ui/a.kiln3d") ? "true" : "false");
+               },
+               "AndriodSDKParent:isExistByAssetPackNameAndPath() asset_pack_name:kiln_split_1,"
+               "relativeAssetPath:/ui/a.kiln3d",
+               "isExistByAssetPackNameAndPath/2", "true"},
+        PackOp{"isExistInAssetPackBySplitNumAndPath",
+               [](P& b) {
+                   return std::string(
+                       b.isExistInAssetPackBySplitNumAndPath(3, "/ui/a.kiln3d") ? "true" : "false");
+               },
+               "AndriodSDKParent:isExistInAssetPackBySplitNumAndPath() split_num:3,"
+               "relativeAssetPath:/ui/a.kiln3d",
+               "isExistInAssetPackBySplitNumAndPath/2", "false"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
