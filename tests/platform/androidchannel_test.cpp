@@ -183,6 +183,9 @@ TEST_F(ChannelTest, RyReadsOrdersAndRoleDataAsJsonBeforeTheActivity) {
     EXPECT_THROW(helper->Mmai("not json", nullptr, nullptr), std::exception);
     EXPECT_FALSE(facade->dotCutNet());  // the front end ends the pause the bridge set
     EXPECT_FALSE(helper->PurchasePauseHeld());
+    // Called by the scripts on the bridge itself, the bridge takes its own pause off again.
+    EXPECT_THROW(ry->Mmai("{broken"), std::exception);
+    EXPECT_FALSE(facade->dotCutNet());
     EXPECT_THROW(helper->SubmitExtraData("{broken", 1), std::exception);
     EXPECT_TRUE(TakeCalls().empty());
     EXPECT_TRUE(sdk().Orders().empty());

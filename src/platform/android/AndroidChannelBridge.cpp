@@ -17,11 +17,22 @@ void AndroidChannelBridge::Warn(const std::string& line) const {
     Logger::WriteEngineLog(Logger::LogType::Warning, line);
 }
 
-void AndroidChannelBridge::PauseHeartbeat() {
+void AndroidChannelBridge::SetHeartbeatPause(bool on) {
     if (TcpGameClientForLua* facade = TcpGameClientForLua::ins())
-        facade->SetDotCutNet(true);
+        facade->SetDotCutNet(on);
     else
-        Tovi::Net::TcpGameClient::GetIns()->dotCutNet = true;
+        Tovi::Net::TcpGameClient::GetIns()->dotCutNet = on;
+}
+
+void AndroidChannelBridge::MmaiWithPause(const std::string& mmaiData) {
+    SetHeartbeatPause(true);
+    try {
+        RequireJson(mmaiData);
+        CallVoid("Mmai", {mmaiData});
+    } catch (...) {
+        SetHeartbeatPause(false);
+        throw;
+    }
 }
 
 void AndroidChannelBridge::RequireJson(const std::string& text) {

@@ -57,7 +57,11 @@ protected:
     // a warning).
     virtual bool SwitchLineIsInfo() const { return false; }
     // The heartbeat pause of the game connections (the facade's dotCutNet).
-    static void PauseHeartbeat();
+    static void SetHeartbeatPause(bool on);
+    // A payment that holds the heartbeat pause itself: the pause on, the order read as JSON,
+    // then the activity's "Mmai". When the order is no JSON or the call fails, no pay message
+    // will come, so the pause is taken off again before the error goes on.
+    void MmaiWithPause(const std::string& mmaiData);
     // Reads the text with the JSON reader; throws when it is not JSON (the value is not used).
     static void RequireJson(const std::string& text);
     void Warn(const std::string& line) const;

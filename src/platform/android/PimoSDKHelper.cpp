@@ -16,9 +16,7 @@ void PimoSDKHelper::SubmitExtraData(const std::string& data, int32_t type) {
 }
 
 void PimoSDKHelper::Mmai(const std::string& mmaiData) {
-    PauseHeartbeat();
-    RequireJson(mmaiData);
-    CallVoid("Mmai", {mmaiData});
+    MmaiWithPause(mmaiData);
 }
 
 int32_t PimoSDKHelper::GetSubChannelId() {

@@ -8,9 +8,7 @@ RySDKHelper::RySDKHelper() : AndroidChannelBridge("RySDKHelper") {}
 RySDKHelper::~RySDKHelper() = default;
 
 void RySDKHelper::Mmai(const std::string& mmaiData) {
-    PauseHeartbeat();
-    RequireJson(mmaiData);
-    CallVoid("Mmai", {mmaiData});
+    MmaiWithPause(mmaiData);
 }
 
 void RySDKHelper::SubmitExtraData(const std::string& data, int32_t type) {

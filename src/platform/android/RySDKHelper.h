@@ -9,7 +9,7 @@
 // The Android channel bridge of its publisher's edition. Its payment switches the heartbeat
 // pause on itself and reads the order as JSON before the activity's "Mmai", and its role data
 // is read as JSON before the activity's "SubmitExtraData": a text that is not JSON raises an
-// error and the activity is not called (the front end then ends the purchase's pause).
+// error and the activity is not called (a payment's pause is then taken off again).
 class RySDKHelper : public AndroidChannelBridge {
 public:
     RySDKHelper();
