@@ -61,9 +61,9 @@ bool ParseList(const std::string& text,
 
 AssetPackDelivery::AssetPackDelivery(GameActivity& activity) : m_activity(activity) {}
 
-AssetPackDelivery::~AssetPackDelivery() {
-    Reset();
-}
+// At process exit the web worker may be gone already: requests still running are only let go
+// (the worker holds its own reference), never aborted from here.
+AssetPackDelivery::~AssetPackDelivery() = default;
 
 bool AssetPackDelivery::IsWebSource(const std::string& source) {
     return source.rfind("http://", 0) == 0 || source.rfind("https://", 0) == 0;
