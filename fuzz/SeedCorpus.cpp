@@ -170,6 +170,15 @@ void StructSeeds(const fs::path& folder) {
     }
 }
 
+void ActivitySettingsSeeds(const fs::path& folder) {
+    Seeds seeds(folder, "activity_settings");
+    seeds.Add(R"({"account": {"userId": "10001", "userName": "kiln", "token": "t"},
+                 "purchase": "success", "exitDialog": "confirm", "delay": 0.5})");
+    seeds.Add(R"({"login": "cancel", "delays": {"login": 1, "packs": 2}, "functions": []})");
+    seeds.Add(R"({"packs": {"source": "/tmp/p", "names": {"1": "a", "2": "b"}, "chunkBytes": 9,
+                 "fail": ["b"]}, "meta": {"K": "v"}, "subChannelId": 3})");
+}
+
 void BundleSeeds(const fs::path& folder) {
     Seeds seeds(folder, "bundle");
     kiln::engine::BundleWriter writer;
@@ -240,6 +249,7 @@ void WriteSeeds(const fs::path& folder) {
     CodecSeeds(folder);
     TextSeeds(folder);
     StructSeeds(folder);
+    ActivitySettingsSeeds(folder);
     BundleSeeds(folder);
     DisguiseSeeds(folder);
     GameRequestSeeds(folder);

@@ -2,6 +2,7 @@
 //
 //   kiln-shell run PACKAGE [--data DIR] [--frames N | --seconds S]
 //                          [--platform android|ios|windows|linux] [--ignore-script-errors]
+//                          [--activity FILE]
 //   kiln-shell --help | kiln-shell run --help
 //
 // Exit codes: 0 success; 1 the package, the data folder or the start of the scripts failed, or
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 #include "HelloComponent.h"
@@ -21,6 +23,7 @@
 #include "engine/Log.h"
 #include "engine/Package.h"
 #include "engine/Player.h"
+#include "hostsdk/ActivitySettings.h"
 #include "luavm/ScriptErrors.h"
 
 #include <charconv>
@@ -41,7 +44,7 @@ const char* kUsage =
 const char* kRunUsage =
     "Usage: kiln-shell run PACKAGE [--data DIR] [--frames N | --seconds S]\n"
     "                              [--platform android|ios|windows|linux]\n"
-    "                              [--ignore-script-errors]\n"
+    "                              [--ignore-script-errors] [--activity FILE]\n"
     "\n"
     "Loads the first scene of the installed package folder PACKAGE, starts its scripts from\n"
     "the Lua bundle (streaming/and/lua/lua.kiln3d) and runs the frame loop until the game\n"
@@ -52,6 +55,10 @@ const char* kRunUsage =
     "  --seconds S             stop after S seconds (0 to 2147483647, fractions allowed)\n"
     "  --platform P            run as this platform (default linux)\n"
     "  --ignore-script-errors  a bounded run exits 0 even when scripts raised errors\n"
+    "  --activity FILE         what the game activity of an Android run answers (a JSON file:\n"
+    "                          account, login, purchase result, delays, exit dialog, asset\n"
+    "                          packs; see README.md); without it login fails and purchases\n"
+    "                          are declined\n"
     "  -h, --help              show this help\n"
     "\n"
     "Exit codes: 0 success; 1 the package or the data folder is unusable, the scripts did not\n"
@@ -109,11 +116,13 @@ struct RunOptions {
     bool havePlatform = false;
     RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
     bool ignoreScriptErrors = false;
+    std::string activityPath;
 };
 
 // Parses the arguments of "run". Returns -1 to go on, or the exit code (help, a usage error).
 int ParseRun(int argc, char** argv, RunOptions& o) {
-    bool seen[5] = {};  // --data, --frames, --seconds, --platform, --ignore-script-errors
+    // --data, --frames, --seconds, --platform, --ignore-script-errors, --activity
+    bool seen[6] = {};
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (IsHelp(arg)) {
@@ -129,6 +138,7 @@ int ParseRun(int argc, char** argv, RunOptions& o) {
                    : arg == "--seconds"              ? 2
                    : arg == "--platform"             ? 3
                    : arg == "--ignore-script-errors" ? 4
+                   : arg == "--activity"             ? 5
                                                      : -1;
         if (slot >= 0 && std::exchange(seen[slot], true))
             return UsageError(arg + " given more than once");
@@ -153,6 +163,10 @@ int ParseRun(int argc, char** argv, RunOptions& o) {
             o.havePlatform = true;
         } else if (arg == "--ignore-script-errors") {
             o.ignoreScriptErrors = true;
+        } else if (arg == "--activity") {
+            const char* v = value();
+            if (!v || !*v) return UsageError("--activity needs a JSON file");
+            o.activityPath = v;
         } else if (!arg.empty() && arg[0] == '-') {
             return UsageError("unknown option \"" + arg + "\"");
         } else if (o.packagePath.empty()) {
@@ -188,6 +202,14 @@ int main(int argc, char** argv) {
     std::string error;
     auto package = Package::Load(packagePath, error);
     if (!package) return Fail(error);
+    if (!options.activityPath.empty()) {
+        try {
+            Core::ShellStartUp::SetActivitySettings(
+                kiln::hostsdk::ActivitySettings::Load(options.activityPath));
+        } catch (const std::runtime_error& e) {
+            return Fail(e.what());
+        }
+    }
     if (dataPath.empty()) dataPath = Package::DefaultDataFolder(package->name);
     if (!Package::PrepareDataFolder(dataPath, error)) return Fail(error);
 

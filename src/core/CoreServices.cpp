@@ -32,6 +32,7 @@
 #include "luabridge/LuaPhalanxItem.h"
 #include "luabridge/LuaUIEventListener.h"
 #include "net/NetClock.h"
+#include "platform/ExitPanel.h"
 #include "platform/LogHelp.h"
 #include "platform/SDKFactory.h"
 #include "platform/SDKHelper.h"
@@ -243,6 +244,7 @@ void CoreServices::RegisterShellComponents() {
     Logger::Register();
     SDKHelper::Register();
     SDKFactory::RegisterBridges();
+    ExitPanel::Register();
     LogHelp::Register();
     Common::LuaBehaviour::Register();
     Common::LuaPanel::Register();

@@ -22,7 +22,10 @@
 #include "engine/SceneObject.h"
 #include "engine/Scenes.h"
 #include "engine/TextAsset.h"
+#include "hostsdk/GameActivity.h"
+#include "hostsdk/JavaClass.h"
 #include "luavm/LuaState.h"
+#include "platform/android/AndroidSDKParent.h"
 #include "update/RarCompress.h"
 #include "update/VersionData.h"
 #include "update/VersionMgr.h"
@@ -108,7 +111,25 @@ void UninstallBundleNameServices() {
     RandomBundlePathAndNameX::Reset();
 }
 
+// The game activity of an Android run answers from the run's activity settings; the Android
+// storage folders are looked up afresh.
+kiln::hostsdk::ActivitySettings& ActivitySettingsOfRun() {
+    static kiln::hostsdk::ActivitySettings settings;
+    return settings;
+}
+
+void InstallPlatformServices() {
+    kiln::hostsdk::JavaClass::ResetStatics();
+    kiln::hostsdk::GameActivity::Current().Configure(ActivitySettingsOfRun());
+    AndroidSDKParent::ForgetStorage();
+}
+
 }  // namespace
+
+void ShellStartUp::SetActivitySettings(kiln::hostsdk::ActivitySettings settings) {
+    ActivitySettingsOfRun() = std::move(settings);
+    kiln::hostsdk::GameActivity::Current().Configure(ActivitySettingsOfRun());
+}
 
 void ShellStartUp::SetBundleLoaderUpdate(bool on) {
     const std::string installedScripts =
@@ -126,6 +147,7 @@ void ShellStartUp::InstallServices() {
     InstallUpdateServices();
     InstallConfigurationServices();
     InstallBundleNameServices();
+    InstallPlatformServices();
 }
 
 void ShellStartUp::UninstallServices() {
@@ -140,6 +162,8 @@ void ShellStartUp::UninstallServices() {
     AssetMgr::printUseAssets = false;
     kiln::lua::LuaState::SetLogEnabled(true);
     CoreServices::UninstallEngineServices();
+    ActivitySettingsOfRun() = {};
+    InstallPlatformServices();
 }
 
 bool ShellStartUp::Start(const std::string& packageDir) {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "hostsdk/ActivitySettings.h"
+
 namespace Core {
 
 // The running shell's start-up in one place: kiln-shell calls Start once the player exists and
@@ -22,6 +24,8 @@ namespace Core {
 // - the configuration's switches reach the bundle loader (update mode, asset-use printing) and
 //   the Lua binding (log switch), and its start-up text table is read through the resource
 //   facade and the bundle loader, which also take the configuration bundle back.
+// - the game activity that stands in for Android's (kiln::hostsdk) takes the run's activity
+//   settings, and the Android storage folders are looked up afresh.
 //
 // Start then registers the shell's components, reads the package's settings, loads the first
 // scene and gives it the core object ("Engine") and the splash ("SplashPanel") when the scene
@@ -37,6 +41,10 @@ public:
     // the package's settings are malformed or its first scene cannot be loaded (the reason is
     // logged).
     static bool Start(const std::string& packageDir);
+    // What the game activity of an Android run answers (kiln-shell run --activity FILE); kept
+    // for the run and applied now and at every InstallServices. UninstallServices puts back the
+    // defaults.
+    static void SetActivitySettings(kiln::hostsdk::ActivitySettings settings);
 
     // The bundle loader's update switch as the shell sets it: on when the run updates, and also
     // in the local-assets mode when the package carries its script bundle installed (on this

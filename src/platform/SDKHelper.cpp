@@ -137,7 +137,12 @@ void SDKHelper::FixCacheFolder() {
     // Without a persistent folder from the engine the cache goes to the activity's data folder;
     // when that is unknown too, to the engine's temporary folder, never to "/assets/" at the
     // root of the file system.
-    std::string base = AndroidSDKParent::persistentDataPath;
+    std::string base;
+    try {
+        base = AndroidSDKParent::persistentDataPath().value_or(std::string());
+    } catch (const std::exception& e) {
+        Logger::LogError(std::string("SDKHelper: the Android data folder is unknown: ") + e.what());
+    }
     if (base.empty()) base = kiln::engine::Application::TemporaryCachePath();
     if (base.empty()) {
         Logger::LogError(

@@ -1,10 +1,15 @@
 #include "platform/SDKParent.h"
 
+#include <exception>
+
+#include "assets/Resourcer.h"
 #include "core/GameConfig.h"
 #include "core/Logger.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/SceneObject.h"
+#include "platform/ExitPanel.h"
 #include "platform/SDKHelper.h"
+#include "presentation/Scene.h"
 
 namespace {
 
@@ -70,9 +75,33 @@ void SDKParent::LoginOut() {
 }
 
 void SDKParent::GetExitPanel() {
-    // The quit-confirmation panel comes with the panel set of the platform services; until it
-    // exists the request is only logged.
-    Warn("SDKParent.GetExitPanel() no quit-confirmation panel in this build");
+    using kiln::engine::Quaternion;
+    using kiln::engine::Vector3;
+    if (!SDKHelper::showExitPanel) {
+        Core::Scene* scene = Core::Scene::instance();
+        kiln::engine::Transform* layer = scene ? scene->uiLayer2D() : nullptr;
+        kiln::engine::SceneObject* panel = nullptr;
+        try {
+            panel = Core::Utilities::Resourcer::Get(
+                ExitPanel::TEMPLATE_FOLDER, ExitPanel::TEMPLATE_NAME, layer, Vector3::Zero(),
+                Quaternion::Identity(), Vector3::One());
+        } catch (const std::exception& e) {
+            Logger::LogError(std::string("SDKParent.GetExitPanel() ") + e.what());
+        }
+        // The panel counts as open only once it exists, so a failed instantiation leaves the
+        // back key working.
+        if (!panel) {
+            Logger::LogError(
+                "SDKParent.GetExitPanel() the quit-confirmation panel MAIN/UI_ExitPanel could "
+                "not be made");
+            return;
+        }
+        SDKHelper::showExitPanel = true;
+        SDKHelper::exitPanel = kiln::engine::Handle<kiln::engine::SceneObject>(panel);
+        return;
+    }
+    if (kiln::engine::SceneObject* panel = SDKHelper::exitPanel.Get())
+        kiln::engine::Object::Destroy(panel);
 }
 
 void SDKParent::Mmai(const std::string& /*mmaiData*/) {

@@ -69,7 +69,8 @@ public:
     virtual void SubmitExtraData(const std::string& /*data*/, int32_t /*type*/) {}
     virtual int32_t isSupportFunc(const std::string& /*data*/) { return 0; }
     virtual void requestPermissionsEx() {}
-    // Shows or removes the quit-confirmation panel.
+    // Shows the quit-confirmation panel (MAIN/UI_ExitPanel under the scene root's 2D UI layer)
+    // or, when it is open, destroys it. The panel counts as open only once it was made.
     virtual void GetExitPanel();
     // No store here: posts "mmaiFail" ("mmaiSuccess" only under the configuration's switch
     // simulatePurchaseSuccess).

@@ -379,6 +379,24 @@ TEST(KilnShellTest, ADataFolderThatCannotBeMadeIsReportedWithTheSystemsReason) {
     EXPECT_NE(r.output.find("Not a directory"), std::string::npos) << r.output;
 }
 
+TEST(KilnShellTest, AnActivityFileThatCannotBeReadIsReportedWithItsFault) {
+    SamplePackage hello("hello");
+    TempDir dir;
+    dir.Write("activity.json", "{\"purchase\": \"always\"}");
+    const std::string file = (dir.Path() / "activity.json").string();
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    for (const Case& c : {Case{file, file + ": activity settings: \"purchase\" must be"},
+                          Case{file + ".missing", "activity settings: cannot read"}}) {
+        RunResult r = RunShell("run " + hello.Package().string() +
+                               " --platform android --frames 1 --activity " + c.path);
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        EXPECT_NE(r.output.find(c.reason), std::string::npos) << r.output;
+    }
+}
+
 TEST(KilnShellTest, HelpAndBadArguments) {
     RunResult help = RunShell("--help");
     EXPECT_EQ(help.exitCode, 0);
@@ -386,6 +404,7 @@ TEST(KilnShellTest, HelpAndBadArguments) {
     RunResult runHelp = RunShell("run --help");
     EXPECT_EQ(runHelp.exitCode, 0);
     EXPECT_NE(runHelp.output.find("--ignore-script-errors"), std::string::npos);
+    EXPECT_NE(runHelp.output.find("--activity FILE"), std::string::npos);
     EXPECT_NE(runHelp.output.find("Exit codes"), std::string::npos);
     struct Case {
         const char* args;
@@ -408,6 +427,8 @@ TEST(KilnShellTest, HelpAndBadArguments) {
         {"run x --frames 1 --seconds 1", 2},
         {"run x --platform beos", 2},
         {"run x y", 2},
+        {"run x --activity", 2},
+        {"run x --activity a.json --activity b.json", 2},
         {"run /nonexistent/package --frames 1", 1},
     };
     for (const auto& c : cases) EXPECT_EQ(RunShell(c.args).exitCode, c.exitCode) << c.args;

@@ -19,9 +19,11 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/Input.h"
 #include "engine/SceneObject.h"
+#include "exitpanel_fixture.h"
 #include "luabridge/LuaClientTovi.h"
 #include "net/TcpGameClient.h"
 #include "net/TcpGameClientForLua.h"
+#include "platform/ExitPanel.h"
 #include "platform/LogHelp.h"
 #include "platform/SDKFactory.h"
 #include "platform/SDKHelper.h"
@@ -84,6 +86,7 @@ protected:
         update->_processChange = false;
         SDKHelper::aab_error = false;
         SDKHelper::showExitPanel = false;
+        SDKHelper::exitPanel = {};
         SDKFactory::RegisterBridges();
         Engine::SetLogError({});
     }
@@ -324,32 +327,25 @@ TEST_F(SdkFlowTest, FrontEndHandsOnlyWebAddressesToTheBridge) {
     EXPECT_EQ(helper->Requests(), Strings{"UpdateApp:https://127.0.0.1/app.apk"});
 }
 
-// Without a persistent folder from the engine the asset cache moves to the activity's data
-// folder, or to the engine's temporary folder, never to "/assets/" at the root.
+// Without a persistent folder from the engine the asset cache moves to the Android data folder,
+// or to the engine's temporary folder, never to "/assets/" at the root: on this machine no
+// Android storage folder exists, and without a data folder there is no temporary folder either,
+// so the cache stays where it was and the reason is logged.
 TEST_F(SdkFlowTest, CacheFolderWithoutAPersistentPathNeverLandsAtTheRoot) {
     const std::string package = Application::DataPath();
     const std::string data = Application::PersistentDataPath();
     const std::string cache = AssetConst::localCacheURI;
     Application::SetPaths(package, "");
-    struct Case {
-        std::string activityFolder;
-        std::string expected;
-    };
-    for (const Case& c :
-         {Case{"/data/user/0/org.kiln/files", "/data/user/0/org.kiln/files/assets/"},
-          Case{"", cache}}) {
-        SCOPED_TRACE(c.activityFolder);
-        AssetConst::localCacheURI = cache;
-        AndroidSDKParent::persistentDataPath = c.activityFolder;
-        SceneObject* core = SceneObject::Create("Engine");
-        core->AddComponent<SDKHelper>();
-        EXPECT_EQ(AssetConst::localCacheURI, c.expected);
-        if (!c.activityFolder.empty()) {
-            EXPECT_EQ(AssetConst::www_localCacheURI, "file://" + c.expected);
-        }
-        Object::DestroyImmediate(core);
-    }
-    AndroidSDKParent::persistentDataPath.clear();
+    AndroidSDKParent::ForgetStorage();
+    LogCatcher log;
+    SceneObject* core = SceneObject::Create("Engine");
+    core->AddComponent<SDKHelper>();
+    EXPECT_EQ(AndroidSDKParent::persistentDataPath(), std::nullopt);
+    EXPECT_EQ(AssetConst::localCacheURI, cache);
+    EXPECT_NE(AssetConst::localCacheURI, "/assets/");
+    EXPECT_TRUE(log.Has(LogType::Error, "no persistent or temporary data folder"));
+    Object::DestroyImmediate(core);
+    AndroidSDKParent::ForgetStorage();
     Application::SetPaths(package, data);
     AssetConst::Reset(Core::AppPaths::Get());
 }
@@ -507,14 +503,32 @@ private:
 };
 
 TEST_F(SdkBackKeyTest, WithoutALuaClientTheBridgeShowsTheQuitPanel) {
+    androidtest::ExitPanelTemplate content;
     StartCore(false);
     shell.player->Step(0.02f);  // the front end starts
+    PressBack(false);
+    EXPECT_TRUE(SDKHelper::showExitPanel);
+    ASSERT_NE(SDKHelper::exitPanel.Get(), nullptr);
+    EXPECT_NE(SDKHelper::exitPanel.Get()->GetComponent<ExitPanel>(), nullptr);
+    EXPECT_EQ(Engine::GetLogError(), "");
+    // A second press closes it again.
+    PressBack(false);
+    EXPECT_FALSE(SDKHelper::showExitPanel);
+    EXPECT_EQ(SDKHelper::exitPanel.Get(), nullptr);
+}
+
+TEST_F(SdkBackKeyTest, WithoutThePanelsContentTheBackKeyKeepsTrying) {
+    StartCore(false);
+    shell.player->Step(0.02f);
     LogCatcher log;
     PressBack(false);
-    EXPECT_EQ(log.Count("SDKParent.GetExitPanel() no quit-confirmation panel in this build",
-                        LogType::Warning),
-              1);
-    EXPECT_EQ(Engine::GetLogError(), "");
+    PressBack(false);
+    int failures = 0;
+    for (const auto& line : log.lines)
+        failures += line.type == LogType::Error &&
+                    line.message.find("MAIN/UI_ExitPanel could not be made") != std::string::npos;
+    EXPECT_EQ(failures, 2);
+    EXPECT_FALSE(SDKHelper::showExitPanel);
 }
 
 TEST_F(SdkBackKeyTest, WithALuaClientTheScriptsReturnOnePanel) {

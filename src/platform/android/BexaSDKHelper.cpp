@@ -1,4 +1,4 @@
 #include "platform/android/BexaSDKHelper.h"
 
-BexaSDKHelper::BexaSDKHelper() = default;
+BexaSDKHelper::BexaSDKHelper() : AndroidChannelBridge("BexaSDKHelper") {}
 BexaSDKHelper::~BexaSDKHelper() = default;

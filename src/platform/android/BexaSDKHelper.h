@@ -1,11 +1,15 @@
 #pragma once
 
-#include "platform/android/AndroidSDKParent.h"
+#include "platform/android/AndroidChannelBridge.h"
 
-// An Android channel bridge. Until its channel's calls are built it keeps every default of the
-// Android base.
-class BexaSDKHelper : public AndroidSDKParent {
+// The Android channel bridge of its publisher's edition: the shared channel calls through the
+// game activity, with the warning name "BexaSDKHelper".
+class BexaSDKHelper : public AndroidChannelBridge {
 public:
     BexaSDKHelper();
     ~BexaSDKHelper() override;
+
+protected:
+    // Its exit panel request goes to DoExit without a warning line.
+    bool WarnOnGetExitPanel() const override { return false; }
 };

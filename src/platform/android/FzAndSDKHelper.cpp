@@ -1,4 +1,4 @@
 #include "platform/android/FzAndSDKHelper.h"
 
-FzAndSDKHelper::FzAndSDKHelper() = default;
+FzAndSDKHelper::FzAndSDKHelper() : AndroidChannelBridge("FzSDKHelper") {}
 FzAndSDKHelper::~FzAndSDKHelper() = default;

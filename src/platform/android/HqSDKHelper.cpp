@@ -1,4 +1,4 @@
 #include "platform/android/HqSDKHelper.h"
 
-HqSDKHelper::HqSDKHelper() = default;
+HqSDKHelper::HqSDKHelper() : AndroidChannelBridge("HqSDKHelper") {}
 HqSDKHelper::~HqSDKHelper() = default;

@@ -1,4 +1,4 @@
 #include "platform/android/JvSDKHelper.h"
 
-JvSDKHelper::JvSDKHelper() = default;
+JvSDKHelper::JvSDKHelper() : AndroidChannelBridge("JvSDKHelper") {}
 JvSDKHelper::~JvSDKHelper() = default;

@@ -1,4 +1,4 @@
 #include "platform/android/XeSDKHelper.h"
 
-XeSDKHelper::XeSDKHelper() = default;
+XeSDKHelper::XeSDKHelper() : AndroidChannelBridge("XeSDKHelper") {}
 XeSDKHelper::~XeSDKHelper() = default;

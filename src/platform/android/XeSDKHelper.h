@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/android/AndroidSDKParent.h"
+#include "platform/android/AndroidChannelBridge.h"
 
-// An Android channel bridge. Until its channel's calls are built it keeps every default of the
-// Android base.
-class XeSDKHelper : public AndroidSDKParent {
+// The Android channel bridge of its publisher's edition: the shared channel calls through the
+// game activity, with the warning name "XeSDKHelper".
+class XeSDKHelper : public AndroidChannelBridge {
 public:
     XeSDKHelper();
     ~XeSDKHelper() override;
