@@ -108,7 +108,8 @@ int main(int argc, char** argv) {
             [&rules](int connection, const kiln::gameserver::GameServer::Received& request) {
                 return rules.OnRequest(connection, request);
             });
-        Say("listening on 127.0.0.1:" + std::to_string(server.Port()));
+        // The port file is written before the line is said, so whoever waits for the line finds
+        // the file complete.
         if (!portFile.empty()) {
             std::string error;
             if (!WritePortFile(portFile, server.Port(), error)) {
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
+        Say("listening on 127.0.0.1:" + std::to_string(server.Port()));
         int signal = 0;
         sigwait(&stop, &signal);
         Say(std::string("stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
