@@ -3,7 +3,10 @@
 #include "luabridge/LuaBehaviour.h"
 #include "luabridge/LuaPanel.h"
 #include "luabridge/LuaPhalanxItem.h"
+#include "luabridge/LuaStringBuffer.h"
 #include "luabridge/LuaUIEventListener.h"
+#include "net/ByteBuffer.h"
+#include "net/SocketManager.h"
 #include "net/TcpGameClientForLua.h"
 #include "presentation/PresentationServices.h"
 #include "update/UpdateLua.h"
@@ -17,6 +20,9 @@ void ShellLua::RegisterAll(kiln::lua::Registry& registry) {
     RegisterSceneManagerLua(registry);
     Core::UpdateLua::RegisterUpdateLua(registry);
     RegisterTcpGameClientForLua(registry);
+    Core::Net::ByteBuffer::RegisterLua(registry);
+    Core::Manager::SocketManager::RegisterLua(registry);
+    LuaStringBuffer::RegisterLua(registry);
     Core::Common::LuaBehaviour::RegisterLua(registry);
     Core::Common::LuaPanel::RegisterLua(registry);
     Core::Common::LuaUIEventListener::RegisterLua(registry);
