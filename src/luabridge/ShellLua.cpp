@@ -2,9 +2,11 @@
 
 #include "luabridge/LuaBehaviour.h"
 #include "luabridge/LuaPanel.h"
+#include "luabridge/LuaGlide.h"
 #include "luabridge/LuaPhalanxItem.h"
 #include "luabridge/LuaStringBuffer.h"
 #include "luabridge/LuaUIEventListener.h"
+#include "luabridge/OtherUtil.h"
 #include "net/ByteBuffer.h"
 #include "net/SocketManager.h"
 #include "net/TcpGameClientForLua.h"
@@ -23,6 +25,8 @@ void ShellLua::RegisterAll(kiln::lua::Registry& registry) {
     Core::Net::ByteBuffer::RegisterLua(registry);
     Core::Manager::SocketManager::RegisterLua(registry);
     LuaStringBuffer::RegisterLua(registry);
+    Assets::Scripts::Basic::OtherUtil::RegisterLua(registry);
+    LuaGlide::RegisterLua(registry);
     Core::Common::LuaBehaviour::RegisterLua(registry);
     Core::Common::LuaPanel::RegisterLua(registry);
     Core::Common::LuaUIEventListener::RegisterLua(registry);
