@@ -1,5 +1,6 @@
 // "Core.AssetMgr" in the reflection metadata only: the scripts reach the bundle loader's scene
-// and kept-object operations through the reflection gateway, it has no Lua table.
+// and kept-object operations through the reflection gateway, it has no Lua table. The bundle
+// path resolution it runs itself is non-public.
 #include "assets/AssetMgr.h"
 #include "engine/Object.h"
 #include "luabridge/ShellLua.h"
@@ -31,5 +32,6 @@ void ShellLua::RegisterAssetMgrReflection(kiln::lua::Registry& registry) {
         .func("ClearNotExistFiles", &AssetMgr::ClearNotExistFiles)
         .func("GC", &AssetMgr::GC)
         .func("GetCacheInfo", &AssetMgr::GetCacheInfo)
+        .nonPublic()
         .func("FindBundleFile", &AssetMgr::FindBundleFile);
 }

@@ -49,13 +49,18 @@ SocketManager::Connection::~Connection() {
     if (fd >= 0) ::close(fd);
 }
 
+namespace {
+std::atomic<bool> s_instanceMade{false};
+}
+
 SocketManager* SocketManager::instance() {
     static SocketManager manager;
+    s_instanceMade = true;
     return &manager;
 }
 
 std::shared_ptr<SocketManager> SocketManager::New() {
-    Logger::LogError("Please use instance to get SocketManager");
+    if (s_instanceMade) Logger::LogError("Please use instance to get SocketManager");
     return std::make_shared<SocketManager>();
 }
 
