@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace kiln::test {
@@ -110,10 +111,9 @@ bool TcpPeer::WaitFor(const std::function<bool()>& pred, std::chrono::millisecon
 
 std::vector<std::uint8_t> TcpPeer::Frame(const std::vector<std::uint8_t>& body) {
     const auto n = static_cast<std::uint32_t>(body.size());
-    std::vector<std::uint8_t> frame = {
-        static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
-        static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)};
-    frame.insert(frame.end(), body.begin(), body.end());
+    std::vector<std::uint8_t> frame(4 + body.size());
+    for (int i = 0; i < 4; ++i) frame[i] = static_cast<std::uint8_t>(n >> (8 * i));
+    std::copy(body.begin(), body.end(), frame.begin() + 4);
     return frame;
 }
 
