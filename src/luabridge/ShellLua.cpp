@@ -33,6 +33,7 @@ void ShellLua::RegisterAll(kiln::lua::Registry& registry) {
     Std::StringBuilder::RegisterLua(registry);
     RegisterAssetMgrReflection(registry);
     RegisterTcpGameClientReflection(registry);
+    RegisterVersionDataReflection(registry);
     Core::Common::LuaBehaviour::RegisterLua(registry);
     Core::Common::LuaPanel::RegisterLua(registry);
     Core::Common::LuaUIEventListener::RegisterLua(registry);

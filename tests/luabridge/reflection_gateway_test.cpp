@@ -340,6 +340,14 @@ TEST(GatewayInTheShell, ReachesClassesWithoutATableAndTheirNonPublicMembers) {
             local link = U.CallStatic("Tovi.Net.TcpGameClient", "GetIns", {}, {})
             assert(U.CallMethodByInstance(link, "isConnected", {}, {}) == false)
 
+            -- A record of the shell made and read by name.
+            local record = U.CreateInstance("VersionData")
+            U.CallMethodByInstance(record, "SetData", {"string"}, {"android;3;3.0;1=10,2=20;3.0.2;"})
+            assert(U.GetFieldValueByInstance(record, "appVersion") == 3)
+            assert(U.CallMethodByInstance(record, "GetLastVersion", {}, {}) == 2)
+            local sizes = U.GetFieldValueByInstance(record, "_upVersionsSize")
+            assert(#sizes == 2 and sizes[2] == 20)
+
             -- A non-public member of a class with a table: through the gateway only.
             local sock = Core.Manager.SocketManager.instance
             assert(sock._PrintBytes == nil)
