@@ -20,6 +20,8 @@ find_package(ICU REQUIRED COMPONENTS uc i18n)
 find_package(msgpack REQUIRED CONFIG PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/cmake/msgpackc-cxx)
 pkg_check_modules(LUAJIT REQUIRED IMPORTED_TARGET luajit)
 pkg_check_modules(LZ4 REQUIRED IMPORTED_TARGET liblz4)
+# The scripts' protocol-buffer module: descriptor sets loaded at run time, dynamic messages.
+pkg_check_modules(PROTOBUF REQUIRED IMPORTED_TARGET protobuf)
 find_library(KILN_LZ4_STATIC NAMES liblz4.a)
 if(KILN_LZ4_STATIC)
   set_property(TARGET PkgConfig::LZ4 PROPERTY INTERFACE_LINK_LIBRARIES ${KILN_LZ4_STATIC})

@@ -161,7 +161,8 @@ void WriteClass(std::ostream& out, const Registry& registry, const ClassInfo& cl
         out << line << ".\n\n";
     }
     std::vector<const MemberInfo*> members;
-    for (const auto& m : cls.members) members.push_back(m.get());
+    for (const auto& m : cls.members)
+        if (m->isPublic) members.push_back(m.get());  // non-public: reflection metadata only
     std::stable_sort(members.begin(), members.end(),
                      [&cls](const MemberInfo* a, const MemberInfo* b) {
                          const int ka = KindOrder(cls, *a), kb = KindOrder(cls, *b);
@@ -254,7 +255,7 @@ void WriteOtherGlobals(std::ostream& out, lua_State* shell, const Registry& regi
 
     std::set<std::string> classRoots;
     for (const auto& cls : registry.Classes())
-        classRoots.insert(cls->fullName.substr(0, cls->fullName.find('.')));
+        if (cls->scriptTable) classRoots.insert(cls->fullName.substr(0, cls->fullName.find('.')));
 
     out << "## Other globals\n\n"
            "Made when the VM starts, beside the classes: value types, enum tables, the frame "
@@ -318,7 +319,8 @@ std::string Reference() {
     const Registry& registry = Registry::Global();
 
     std::vector<const ClassInfo*> classes;
-    for (const auto& cls : registry.Classes()) classes.push_back(cls.get());
+    for (const auto& cls : registry.Classes())
+        if (cls->scriptTable) classes.push_back(cls.get());  // others: reflection metadata only
     std::sort(classes.begin(), classes.end(),
               [](const ClassInfo* a, const ClassInfo* b) { return a->fullName < b->fullName; });
 

@@ -14,6 +14,7 @@
 #include "engine/Log.h"
 #include "luabridge/ShellLua.h"
 #include "luavm/HandleBox.h"
+#include "net/ByteBuffer.h"
 #include "luavm/Lua.h"
 
 namespace {
@@ -110,6 +111,8 @@ void PushArg(lua_State* L, const std::any& value) {
         lua_pushlstring(L, reinterpret_cast<const char*>(bytes->data()), bytes->size());
     } else if (auto* text = std::any_cast<const char*>(&value)) {
         lua_pushstring(L, *text);
+    } else if (auto* buffer = std::any_cast<std::shared_ptr<Core::Net::ByteBuffer>>(&value)) {
+        kiln::lua::Stack<std::shared_ptr<Core::Net::ByteBuffer>>::Push(L, *buffer);
     } else if (auto* ref = std::any_cast<LuaRef>(&value)) {
         ref->Push(L);
     } else {

@@ -23,4 +23,11 @@ public:
     static void RegisterMapTerrainLua(kiln::lua::Registry& registry);
     // "Tovi.Scene.SceneManager"
     static void RegisterSceneManagerLua(kiln::lua::Registry& registry);
+    // Reflection metadata only (no Lua table; the scripts reach them through
+    // Assets.Scripts.Basic.LuaCallShellUtil): "Core.AssetMgr" (scenes, kept objects, unloading),
+    // "Tovi.Net.TcpGameClient" (the game link and its time-outs) and "VersionData" (the version
+    // record).
+    static void RegisterAssetMgrReflection(kiln::lua::Registry& registry);
+    static void RegisterVersionDataReflection(kiln::lua::Registry& registry);
+    static void RegisterTcpGameClientReflection(kiln::lua::Registry& registry);
 };

@@ -334,6 +334,7 @@ public:
     Class& func(const std::string& name, F f) {
         using Tr = detail::FnTraits<F>;
         MemberInfo& m = m_info.Member(name, MemberKind::Method, !Tr::kMember);
+        m.isPublic = m_public;
         Overload o;
         o.invoke = &detail::InvokeTarget<T, F>;
         o.direct = &detail::DispatchOne<T, F>;
@@ -355,7 +356,9 @@ public:
 
     // A hand-written Lua function on the class table.
     Class& func(const std::string& name, lua_CFunction f) {
-        m_info.Member(name, MemberKind::Function, true).function = f;
+        MemberInfo& m = m_info.Member(name, MemberKind::Function, true);
+        m.function = f;
+        m.isPublic = m_public;
         return *this;
     }
 
@@ -364,6 +367,7 @@ public:
     Class& ctor() {
         static_assert(!HandleTraits<T>::kWeak, "engine objects are not made by New");
         MemberInfo& m = m_info.Member("New", MemberKind::Constructor, true);
+        m.isPublic = m_public;
         Overload o;
         o.invoke = &detail::InvokeConstructor<T, A...>;
         o.ownerId = TypeId<T>();
@@ -449,6 +453,23 @@ public:
         return *this;
     }
 
+    // The class is known to the reflection metadata only (no Lua table; handles of its objects
+    // offer no members).
+    Class& reflectOnly() {
+        m_info.scriptTable = false;
+        return *this;
+    }
+    // The class is one of the general-purpose (standard-library) classes, not the shell's own.
+    Class& standardLibrary() {
+        m_info.standardLibrary = true;
+        return *this;
+    }
+    // The members declared after this call are non-public: in the reflection metadata only.
+    Class& nonPublic() {
+        m_public = false;
+        return *this;
+    }
+
     ClassInfo& Info() { return m_info; }
 
 private:
@@ -465,6 +486,7 @@ private:
 
     Variable& NewVariable(const std::string& name, MemberKind kind, bool isStatic, ParamType type) {
         MemberInfo& m = m_info.Member(name, kind, isStatic);
+        m.isPublic = m_public;
         m.kind = kind;
         m.isStatic = isStatic;
         m.variable = std::make_unique<Variable>();
@@ -479,6 +501,7 @@ private:
     }
 
     ClassInfo& m_info;
+    bool m_public = true;
 };
 
 }  // namespace kiln::lua

@@ -26,6 +26,11 @@ public:
     void* (*toBase)(void*) = nullptr;  // converts an object pointer to its base class
     bool weak = false;                 // handles hold the object weakly (engine kind)
     bool hasEq = false;                // "__eq" in the handle metatable
+    // False for a class known to the reflection metadata only: its handles exist in a VM, but
+    // it has no global table and its members are reached by name (the scripts' reflection
+    // gateway), not through the handle.
+    bool scriptTable = true;
+    bool standardLibrary = false;  // one of the general-purpose classes, not the shell's own
     void (*toString)(lua_State* L, void* object) = nullptr;  // pushes the object's text
 
     std::vector<std::unique_ptr<MemberInfo>> members;

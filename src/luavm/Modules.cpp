@@ -5,6 +5,7 @@
 #include <string>
 
 #include "luavm/LuaFunction.h"
+#include "luavm/ProtoBuf.h"
 #include "luavm/StackCheck.h"
 #include "luavm/StructPacker.h"
 
@@ -80,6 +81,7 @@ void Modules::Open(lua_State* L) {
     Preload(L, "cjson.safe", luaopen_cjson_safe);
     Preload(L, "lpeg", luaopen_lpeg);
     Preload(L, "struct", StructPacker::Open);
+    Preload(L, "pb", ProtoBuf::Open);
     Preload(L, "socket.core", luaopen_socket_core);
     Preload(L, "mime.core", luaopen_mime_core);
     PreloadShareFile(L, "socket", "socket.lua");

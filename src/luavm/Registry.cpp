@@ -48,8 +48,9 @@ void NewVmTable(lua_State* L, char* key) {
 int FillVariables(lua_State* L, const ClassInfo& cls, bool statics) {
     int count = 0;
     for (const ClassInfo* c = &cls; c; c = c->base) {
+        if (!c->scriptTable) continue;  // reached by name only
         for (const auto& m : c->members) {
-            if (!m->variable || m->variable->isStatic != statics) continue;
+            if (!m->variable || m->variable->isStatic != statics || !m->isPublic) continue;
             lua_pushlstring(L, m->name.data(), m->name.size());
             lua_rawget(L, -2);
             bool shadowed = !lua_isnil(L, -1);  // a derived class's member wins
@@ -199,7 +200,10 @@ void Registry::Open(lua_State* L) {
     // Pass 1: the class tables, handle metatables and handle caches.
     for (ClassInfo* c : order) {
         PushVmTable(L, VmTable::ClassTable);
-        PushPathTable(L, c->fullName);
+        if (c->scriptTable)
+            PushPathTable(L, c->fullName);
+        else
+            lua_newtable(L);  // no global path: the handles' (empty) class table
         lua_rawseti(L, -2, c->index);
         lua_pop(L, 1);
 
@@ -226,6 +230,7 @@ void Registry::Open(lua_State* L) {
         const int table = lua_gettop(L);
 
         for (const auto& m : c->members) {
+            if (!c->scriptTable || !m->isPublic) continue;  // reflection metadata only
             switch (m->kind) {
                 case MemberKind::Method:
                 case MemberKind::Constructor:

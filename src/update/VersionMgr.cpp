@@ -27,6 +27,7 @@
 #include "engine/MainThread.h"
 #include "engine/MainThreadDispatcher.h"
 #include "engine/Time.h"
+#include "luabridge/OtherUtil.h"
 #include "engine/web/WebForm.h"
 #include "engine/web/WebRequest.h"
 #include "platform/SDKHelper.h"
@@ -264,11 +265,7 @@ void VersionMgr::InitGameBuildConfig() {
 }
 
 std::string VersionMgr::GetSDKValueByKey(const std::string& key, const std::string& defaultValue) {
-    Logger::Log("OtherUtil:SetSDKValueByKey() key:" + key + ",default_value:" + defaultValue);
-    std::string value = Util::GetString("sdk_key_" + key);
-    if (value.empty()) value = defaultValue;
-    Logger::Log("OtherUtil:SetSDKValueByKey() 2 key:" + key + ",sdk_value:" + value);
-    return value;
+    return Assets::Scripts::Basic::OtherUtil::GetSDKValueByKey(key, defaultValue);
 }
 
 void VersionMgr::StartUpdate(CompleteCallback complete, ProcessCallback process,

@@ -21,7 +21,7 @@ namespace kiln::test {
 // shell wires it (ShellStartUp::InstallServices) and the shell's components registered; everything
 // global it touched is put back when it goes away (log switches and level, secrets, the platform
 // table, the asset constants, the bundle loader's update switch, which a configuration component
-// turns on as it wakes).
+// turns on as it wakes, the application paths that the services read from the player).
 class WiredShell {
 public:
     explicit WiredShell(const std::string& prefix)
@@ -29,6 +29,7 @@ public:
         kiln::engine::Log::SetConsoleSink(false);
         m_level = Logger::level.load();
         m_useUpdate = Core::AssetMgr::useUpdate;
+        m_paths = Core::AppPaths::Get();
         PlatformDataAll::Reset();
         player = std::make_unique<kiln::engine::Player>(
             kiln::engine::PlayerOptions{package.Path().string(), data.Path().string()});
@@ -43,6 +44,7 @@ public:
         kiln::engine::Log::SetEnabled(true);
         Logger::level = m_level;
         Core::AssetMgr::useUpdate = m_useUpdate;
+        Core::AppPaths::Set(m_paths);
         AssetConst::Reset(Core::AppPaths::Get());
         PlatformDataAll::Reset();
     }
@@ -56,6 +58,7 @@ public:
 private:
     Logger::LogLevel m_level{};
     bool m_useUpdate = false;
+    Core::AppPaths m_paths;
 };
 
 }  // namespace kiln::test
