@@ -16,6 +16,8 @@
 #include "core/Logger.h"
 #include "core/ObjectPool.h"
 #include "core/PlatformDataAll.h"
+#include "core/LoadingPanel.h"
+#include "core/LogPanel.h"
 #include "core/SplashPanel.h"
 #include "core/Threader.h"
 #include "core/Util.h"
@@ -236,6 +238,8 @@ void CoreServices::RegisterShellComponents() {
     GameConfig::Register();
     kiln::engine::ComponentRegistry::Register<Engine>("Engine");
     SplashPanel::Register();
+    LoadingPanel::Register();
+    LogPanel::Register();
     Logger::Register();
     SDKHelper::Register();
     SDKFactory::RegisterBridges();

@@ -1,5 +1,6 @@
 #include "core/ShellStartUp.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,7 +8,11 @@
 #include "assets/AssetConst.h"
 #include "assets/AssetMgr.h"
 #include "assets/Resourcer.h"
+#include "core/AppConfigInfo.h"
 #include "core/AssetsBehaviour.h"
+#include "core/LoadingPanel.h"
+#include "core/LogPanel.h"
+#include "core/UserConfig.h"
 #include "core/CoreServices.h"
 #include "core/Engine.h"
 #include "core/FileTool.h"
@@ -92,12 +97,26 @@ void ShellStartUp::SetBundleLoaderUpdate(bool on) {
 
 void ShellStartUp::InstallServices() {
     CoreServices::InstallEngineServices();
+    // The loading panel's background rotation runs on the wall clock.
+    LoadingPanel::SetClock([] {
+        using namespace std::chrono;
+        return duration<double>(system_clock::now().time_since_epoch()).count();
+    });
+    // The in-game log viewer, from the package's template, under the 2D UI layer.
+    Engine::SetLogPanelFactory([](eng::Transform* parent) -> eng::Component* {
+        eng::SceneObject* go = Resourcer::Get("MAIN", "UI_LogPanel", parent);
+        return go ? go->GetComponent<LogPanel>() : nullptr;
+    });
     InstallUpdateServices();
     InstallConfigurationServices();
 }
 
 void ShellStartUp::UninstallServices() {
     AssetsBehaviour::instance()->Reset();
+    AppConfigInfo::Instance()->Reset();
+    LoadingPanel::SetClock(nullptr);
+    Engine::SetLogPanelFactory(nullptr);
+    UserConfig::ResetInstance();
     VersionMgr::instance()->Reset();
     VersionMgr::SetServices({});
     VersionData::SetBuildTimeLoader(nullptr);

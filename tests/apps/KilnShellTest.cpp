@@ -81,7 +81,26 @@ public:
                      .string()});
             ASSERT_EQ(run.exitCode, 0) << run.err;
         }
+        BuildContentBundles();
         BuildMaps();
+    }
+    // The sample's content bundles (loading panel, dialogs, textures, fonts, shaders), as
+    // `make demo` builds them: bundles/<path>.manifest.json becomes streaming/and/<path>.kiln3d.
+    void BuildContentBundles() const {
+        const fs::path bundles = Package() / "bundles";
+        if (!fs::is_directory(bundles)) return;
+        const std::string suffix = ".manifest.json";
+        for (const auto& entry : fs::recursive_directory_iterator(bundles)) {
+            const std::string rel = fs::relative(entry.path(), bundles).string();
+            if (rel.size() <= suffix.size() ||
+                rel.compare(rel.size() - suffix.size(), suffix.size(), suffix) != 0)
+                continue;
+            const fs::path out = Package() / "streaming/and" /
+                                 (rel.substr(0, rel.size() - suffix.size()) + ".kiln3d");
+            fs::create_directories(out.parent_path());
+            auto run = RunKilnBundle({"build", entry.path().string(), out.string()});
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+        }
     }
     // The sample's maps, as `make demo` builds them: kiln-map writes each map's files, and each
     // map file goes into its terrain bundle.
