@@ -469,7 +469,6 @@ void AssetsBehaviour::ReUpdateCallBack() {
 // --- the pump ------------------------------------------------------------------------------
 
 void AssetsBehaviour::Step() {
-    if (!_vm && _clearCountdown <= 0) return;
     if (_pending) {
         // The headless answer of the dialog opened by the update, pressed as a tap would.
         std::unique_ptr<PendingAnswer> answer = std::move(_pending);
@@ -479,6 +478,7 @@ void AssetsBehaviour::Step() {
             PressConfirm(answer->button);
         }
     }
+    if (!_vm && _clearCountdown <= 0) return;  // nothing to pump before Init
     if (_clearCountdown <= 0) {
         _vm->Step();
         Core::AssetMgr::instance()->Step();

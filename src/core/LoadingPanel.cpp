@@ -128,6 +128,10 @@ void LoadingPanel::StartChange() {
 }
 
 void LoadingPanel::Update() {
+    RotateBackground();
+}
+
+void LoadingPanel::RotateBackground() {
     if (!isStart) return;
     const double now = Now();
     if (now - timeSpan < showTime) return;

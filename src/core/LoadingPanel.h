@@ -52,6 +52,8 @@ public:
     void SetLoading(const std::string& text);
     void SetState(int state);
     void StartChange();
+    // One frame of the background rotation (the component's per-frame step).
+    void RotateBackground();
 
     // The two hidden tap zones' handlers (the zones' clicks call them).
     void OnClick_currVersionTip();
