@@ -625,10 +625,16 @@ void AssetsBehaviour::Confirm(const std::string& title, const std::string& msg,
     OnClick(go, "trsContent/btn_changeurl", press("changeurl"));
 }
 
+bool AssetsBehaviour::TesterTapsOpen() {
+    const GameConfig* config = GameConfig::instance();
+    return eng::Application::IsDebugBuild() || (config && config->debugFlg);
+}
+
 bool AssetsBehaviour::PressConfirm(const std::string& button) {
     Dialog& d = TheConfirm();
     if (!d.open) return false;
     if (button == "changeurl") {
+        if (!TesterTapsOpen()) return true;
         if (changeUrlFlag == 5) {
             DeleteUrlFile();
             changeUrlFlag = 0;
@@ -646,6 +652,7 @@ bool AssetsBehaviour::PressAlert(const std::string& button) {
     Dialog& d = TheAlert();
     if (!d.open) return false;
     if (button == "title") {
+        if (!TesterTapsOpen()) return true;
         if (++d.titleTaps >= 5) {
             d.titleTaps = 0;
             if (Engine* engine = Engine::instance()) engine->ShowLogPanel();

@@ -91,6 +91,9 @@ public:
     void Confirm(const std::string& title, const std::string& msg, const std::string& msg2,
                  Action onOk, Action onCancel, bool isupdate, const std::string& okTxt,
                  const std::string& cannelTxt);
+    // Whether the testers' hidden taps work (the alert title's log panel, the confirm's address
+    // reset, the loading panel's zones): in debug builds and in editions with debugFlg only.
+    static bool TesterTapsOpen();
     // Deletes the address override files of the download cache and shows a short tip.
     static void DeleteUrlFile();
     bool AppSplitLoaded();

@@ -5,6 +5,7 @@
 #include "assets/AssetConst.h"
 #include "assets/Resourcer.h"
 #include "core/AppConfigInfo.h"
+#include "core/AssetsBehaviour.h"
 #include "core/FileTool.h"
 #include "core/GameConfig.h"
 #include "engine/BoxCollider.h"
@@ -144,6 +145,7 @@ void LoadingPanel::RotateBackground() {
 
 void LoadingPanel::Start() {
     eng::Log::Info("LoadingPanel:Start()");
+    if (!AssetsBehaviour::TesterTapsOpen()) return;  // no tester zones for players
     SetUpZone(version(), 40, true);
     SetUpZone(newVersion(), -20, false);
 }

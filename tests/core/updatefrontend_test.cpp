@@ -27,6 +27,7 @@
 #include "core/ShellStartUp.h"
 #include "core/Util.h"
 #include "engine/Application.h"
+#include "engine/BoxCollider.h"
 #include "engine/BuiltinComponents.h"
 #include "engine/Package.h"
 #include "engine/Quaternion.h"
@@ -314,7 +315,7 @@ TEST_F(FrontEndTest, TheLoadingPanelTurnsItsHighlightAndRewritesTheVersion) {
 }
 
 TEST_F(FrontEndTest, TheHiddenZonesActFromTheThirdTap) {
-    WritePackage();
+    WritePackage(R"(, "debugFlg": true)");
     ASSERT_TRUE(Start());
     front().CreateLoadPanel();
     LoadingPanel* panel = front().Panel();
@@ -472,7 +473,7 @@ TEST_F(FrontEndTest, ARecheckWithNothingNewRunsItsCallbackOnce) {
 }
 
 TEST_F(FrontEndTest, TheDialogsHiddenButtonsCountTheirTaps) {
-    WritePackage();
+    WritePackage(R"(, "debugFlg": true)");
     ASSERT_TRUE(Start());
     const std::string host = AssetConst::localCacheURI + "hostURL.txt";
     // The confirm's hidden button resets the address files on the 6th and 11th tap, counted
@@ -504,6 +505,34 @@ TEST_F(FrontEndTest, TheDialogsHiddenButtonsCountTheirTaps) {
     AssetsBehaviour::ClearWindow();
     EXPECT_EQ(front().OpenAlert(), nullptr);
     EXPECT_EQ(front().OpenConfirm(), nullptr);
+}
+
+// A player's build (no debug flag) has no tester doors: the taps do nothing.
+TEST_F(FrontEndTest, WithoutTheDebugFlagTheHiddenTapsDoNothing) {
+    WritePackage();
+    ASSERT_TRUE(Start());
+    const bool debugBuild = kiln::engine::Application::IsDebugBuild();
+    kiln::engine::Application::SetDebugBuild(false);
+    struct Restore {
+        bool debug;
+        ~Restore() { kiln::engine::Application::SetDebugBuild(debug); }
+    } restore{debugBuild};
+    const std::string host = AssetConst::localCacheURI + "hostURL.txt";
+    Core::FileTool::WriteAllText(host, "x");
+    front().Confirm("t", "m", "", nullptr, nullptr, false, "", "");
+    for (int tap = 1; tap <= 11; ++tap) ASSERT_TRUE(front().PressConfirm("changeurl"));
+    EXPECT_TRUE(Core::FileTool::IsExistFile(host));
+    front().Alert("title", "msg", nullptr, true);
+    for (int tap = 1; tap <= 5; ++tap) ASSERT_TRUE(front().PressAlert("title"));
+    EXPECT_EQ(Engine::instance()->LogPanel(), nullptr);
+    front().CreateLoadPanel();
+    Frames(1);
+    ASSERT_NE(front().Panel(), nullptr);
+    kiln::engine::Transform* zone =
+        front().Panel()->GetSceneObject()->GetTransform()->Find("trsContent/newVersion/version");
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->GetSceneObject()->GetComponent<kiln::engine::BoxCollider>(), nullptr);
+    AssetsBehaviour::ClearWindow();
 }
 
 TEST_F(FrontEndTest, TheLogPanelFollowsTheErrorLogAndDumpsItWhole) {
