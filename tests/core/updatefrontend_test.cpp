@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -32,6 +33,7 @@
 #include "engine/Package.h"
 #include "engine/Quaternion.h"
 #include "engine/SceneObject.h"
+#include "luabridge/LuaClientTovi.h"
 #include "platform/SDKHelper.h"
 #include "support/BundleBuilder.h"
 #include "support/NginxServer.h"
@@ -40,6 +42,8 @@
 #include "support/TempDir.h"
 #include "support/WiredShell.h"
 #include "uikit/UIEventListener.h"
+#include "update/LZ4Helper.h"
+#include "update/PackFolder.h"
 #include "update/VersionMgr.h"
 
 namespace {
@@ -115,7 +119,9 @@ protected:
         BundleBuilder("common/ui").Text("ui", "shared").WriteTo(streaming / "common/ui.kiln3d");
         BundleBuilder("lua/lua")
             .Text("Common/Global.lua", "")
-            .Text("Main.lua", "function Main() Engine.AddContentToErrorLog('main ran') end")
+            .Text("Main.lua",
+                  "function Main() Engine.AddContentToErrorLog('main ran') end\n"
+                  "function DisposeGame() Engine.AddContentToErrorLog('disposed') end\n")
             .WriteTo(streaming / "lua/lua.kiln3d");
         BundleBuilder("config/config")
             .Text("language.lua", kLanguage)
@@ -470,6 +476,50 @@ TEST_F(FrontEndTest, ARecheckWithNothingNewRunsItsCallbackOnce) {
     front().ReUpdateCallBack();
     EXPECT_EQ(called, 1);
     EXPECT_EQ(CountOf(Engine::GetLogError(), "main ran"), 1);
+}
+
+// A re-check that finds a patch tears the game down on one step, starts the update on the next
+// (nothing of the update, the loader or the facade runs in between), and the patched game
+// starts once the patch is in.
+TEST_F(FrontEndTest, ARecheckThatFindsAPatchTearsTheGameDownOverTwoStepsAndUpdates) {
+    WritePackage();
+    nginx.WriteFile("post/server/curTimeT", kiln::test::NormalStatusReply());
+    nginx.WriteFile("upd/and/versionData.txt", "and;3;1.2;5=0;1.2.5;30;;");
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(FramesUntil([] { return LogHas("main ran"); })) << Console();
+
+    TempDir src, packs;
+    fs::create_directories(src.Path() / "lua");
+    BundleBuilder("lua/lua")
+        .Text("Common/Global.lua", "")
+        .Text("Main.lua", "function Main() Engine.AddContentToErrorLog('patched ran') end")
+        .WriteTo(src.Path() / "lua/lua.kiln3d");
+    const std::string out = (packs.Path() / "update.upk5").string();
+    ASSERT_GT(
+        PackFolder::Pack(src.Path().string() + "/", out, nullptr,
+                         [](std::span<const std::uint8_t> b) { return LZ4Helper::Compress(b); }),
+        0);
+    const std::string pack = TempDir::ReadFile(out);
+    nginx.WriteFile("upd/and/update.upk5", pack);
+    nginx.WriteFile("upd/and/versionData.txt",
+                    "and;3;1.2;5=0,6=" + std::to_string(pack.size()) + ";1.2.6;30;;");
+
+    bool called = false;
+    const int starts = front().StartUpdateCount();
+    front().RecheckUpdate([&called] { called = true; });
+    ASSERT_TRUE(FramesUntil([] { return !front().GetReUpdate(); })) << Console();
+    // The tear-down step: the game went, the update has not started again.
+    EXPECT_TRUE(LogHas("disposed"));
+    EXPECT_EQ(LuaClientTovi::Current(), nullptr);
+    EXPECT_EQ(front().StartUpdateCount(), starts + 1);  // the re-check's own start
+    const State during = Core::VersionMgr::instance()->state();
+    Frames(1);  // the restart step
+    EXPECT_EQ(front().StartUpdateCount(), starts + 2);
+    EXPECT_NE(Core::VersionMgr::instance()->state(), during);
+    ASSERT_TRUE(FramesUntil([] { return LogHas("patched ran"); })) << Console();
+    EXPECT_EQ(Core::VersionMgr::instance()->localUpdateVer(), 6);
+    EXPECT_FALSE(called);  // an update was found: the callback is not for this road
+    EXPECT_EQ(CountOf(Console(), "[update] state load: Downloading \n"), 1) << Console();
 }
 
 TEST_F(FrontEndTest, TheDialogsHiddenButtonsCountTheirTaps) {
