@@ -24,7 +24,13 @@ SplashPanel* SplashPanel::instance() {
 }
 
 void SplashPanel::Awake() {
-    if (!g_instance) g_instance = this;
+    if (g_instance && g_instance != this) {
+        // The kept splash already pumps the update; a first scene loaded again brings a second
+        // one, which would start the update front end a second time.
+        Destroy(this);
+        return;
+    }
+    g_instance = this;
     GetSceneObject()->KeepAcrossLoads();
 }
 
@@ -38,6 +44,7 @@ void SplashPanel::OnAppConfigCom(bool /*success*/) {
 }
 
 void SplashPanel::Start() {
+    if (g_instance != this) return;
     GameConfig* config = GameConfig::instance();
     const bool useUpdate = !(config && config->useLocalAssets);
     if (auto& hook = GameConfig::GetHooks().setAssetUpdate)
@@ -58,5 +65,6 @@ void SplashPanel::Start() {
 }
 
 void SplashPanel::Update() {
+    if (g_instance != this) return;
     AssetsBehaviour::instance()->Step();
 }

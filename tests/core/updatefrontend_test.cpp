@@ -26,6 +26,7 @@
 #include "core/LoadingPanel.h"
 #include "core/LogPanel.h"
 #include "core/ShellStartUp.h"
+#include "core/SplashPanel.h"
 #include "core/Util.h"
 #include "engine/Application.h"
 #include "engine/BoxCollider.h"
@@ -33,6 +34,7 @@
 #include "engine/Package.h"
 #include "engine/Quaternion.h"
 #include "engine/SceneObject.h"
+#include "engine/Scenes.h"
 #include "luabridge/LuaClientTovi.h"
 #include "platform/SDKHelper.h"
 #include "support/BundleBuilder.h"
@@ -98,7 +100,7 @@ protected:
         std::free(consoleBuffer);
     }
 
-    void WritePackage(const std::string& gameConfigExtra = "") {
+    void WritePackage(const std::string& gameConfigExtra = "", const std::string& objects = "") {
         TempDir& pkg = shell->package;
         pkg.Write("package.json", R"({"name": "front", "scenes": ["Start"]})");
         pkg.Write("scenes/Start.json",
@@ -107,7 +109,8 @@ protected:
             "logLevel": "INFO")" +
                       gameConfigExtra + R"(}}]},
             {"name": "UIRoot", "layer": 5, "children": [{"name": "Camera", "tag": "UICamera2D",
-            "layer": 5, "components": [{"type": "Camera"}]}]}]})");
+            "layer": 5, "components": [{"type": "Camera"}]}]})" +
+                      objects + "]}");
         pkg.Write("settings/platforms.json",
                   "{\"vurkTest\": {\"host\": \"" + nginx.Url("/post/") + "\", \"webUrl\": \"" +
                       nginx.Url("/upd") + "\", \"versionUrl\": \"" + nginx.Url("/upd") + "\"}}");
@@ -520,6 +523,24 @@ TEST_F(FrontEndTest, ARecheckThatFindsAPatchTearsTheGameDownOverTwoStepsAndUpdat
     EXPECT_EQ(Core::VersionMgr::instance()->localUpdateVer(), 6);
     EXPECT_FALSE(called);  // an update was found: the callback is not for this road
     EXPECT_EQ(CountOf(Console(), "[update] state load: Downloading \n"), 1) << Console();
+}
+
+// The splash keeps pumping the update across scene loads; the first scene loaded again brings
+// no second splash and no second start of the front end.
+TEST_F(FrontEndTest, TheSplashOutlivesSceneLoadsAndStaysOne) {
+    WritePackage("", R"(, {"name": "Splash", "components": [{"type": "SplashPanel"}]})");
+    nginx.WriteFile("post/server/curTimeT", kiln::test::NormalStatusReply());
+    nginx.WriteFile("upd/and/versionData.txt", "and;3;1.2;5=0;1.2.5;30;;");
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(FramesUntil([] { return LogHas("main ran"); })) << Console();
+    SplashPanel* splash = SplashPanel::instance();
+    ASSERT_NE(splash, nullptr);
+    const int starts = front().StartUpdateCount();
+    ASSERT_TRUE(kiln::engine::Scenes::LoadScene(0));
+    Frames(3);
+    EXPECT_EQ(SplashPanel::instance(), splash);
+    EXPECT_EQ(front().StartUpdateCount(), starts);
+    EXPECT_EQ(CountOf(Engine::GetLogError(), "main ran"), 1);
 }
 
 TEST_F(FrontEndTest, TheDialogsHiddenButtonsCountTheirTaps) {
