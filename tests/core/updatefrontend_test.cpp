@@ -36,6 +36,8 @@
 #include "engine/SceneObject.h"
 #include "engine/Scenes.h"
 #include "luabridge/LuaClientTovi.h"
+#include "luabridge/ShellLua.h"
+#include "luavm/Lua.h"
 #include "platform/SDKHelper.h"
 #include "support/BundleBuilder.h"
 #include "support/NginxServer.h"
@@ -44,6 +46,8 @@
 #include "support/TempDir.h"
 #include "support/WiredShell.h"
 #include "uikit/UIEventListener.h"
+#include "uikit/UILabel.h"
+#include "uikit/UIPanel.h"
 #include "update/LZ4Helper.h"
 #include "update/PackFolder.h"
 #include "update/VersionMgr.h"
@@ -638,6 +642,81 @@ TEST_F(FrontEndTest, TheLogPanelFollowsTheErrorLogAndDumpsItWhole) {
     panel->_OnBtnClick(nullptr);
     EXPECT_EQ(Engine::instance()->LogPanel(), nullptr);
     kiln::engine::Log::Error("after the close");  // nobody follows any more
+}
+
+// The scripts' members reach the front end.
+TEST_F(FrontEndTest, TheScriptsReachTheFrontEnd) {
+    kiln::lua::Registry registry;
+    ShellLua::RegisterAssetsBehaviourLua(registry);
+    auto lua = std::make_unique<kiln::lua::LuaState>();
+    lua->Bind(registry);
+    front().useUpdate = false;  // a run from the installed content
+    const int depth = AssetsBehaviour::alertDepth;
+    lua->DoString(R"(
+        local front = AssetsBehaviour.instance
+        assert(front:GetClientVersion() == "--")
+        calls = 0
+        front:RecheckUpdate(function() calls = calls + 1 end)
+        assert(calls == 1)
+        assert(not front:GetReUpdate())
+        AssetsBehaviour.alertDepth = 170
+    )");
+    EXPECT_EQ(AssetsBehaviour::alertDepth, 170);
+    AssetsBehaviour::alertDepth = depth;
+    front().useUpdate = true;
+}
+
+TEST_F(FrontEndTest, TheDialogsShowTheirTextsAndTheirButtonsRunTheirActions) {
+    WritePackage();
+    ASSERT_TRUE(Start());
+    auto label = [](kiln::engine::SceneObject* dialog, const char* path) {
+        kiln::engine::Transform* t = dialog->GetTransform()->Find(path);
+        return t ? t->GetSceneObject()->GetComponent<kiln::uikit::UILabel>()->GetText()
+                 : std::string("(missing)");
+    };
+    auto click = [](kiln::engine::SceneObject* dialog, const char* path) {
+        kiln::uikit::UIEventListener::Get(dialog->GetTransform()->Find(path)->GetSceneObject())
+            ->OnClick();
+    };
+    std::vector<std::string> ran;
+    front().Confirm(
+        "Title", "Message", "More", [&ran] { ran.push_back("ok"); },
+        [&ran] { ran.push_back("cancel"); }, true, "Yes", "");
+    kiln::engine::SceneObject* confirm = front().OpenConfirm();
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(label(confirm, "trsContent/txt_title"), "Title");
+    EXPECT_EQ(label(confirm, "trsContent/txt_label"), "Message");
+    EXPECT_EQ(label(confirm, "trsContent/txt_label2"), "More");
+    EXPECT_EQ(label(confirm, "trsContent/btn_ok/Label"), "Yes");
+    EXPECT_EQ(label(confirm, "trsContent/btn_cancel/Label"), "Cancel");  // the template's
+    EXPECT_EQ(confirm->GetComponent<kiln::uikit::UIPanel>()->GetDepth(),
+              AssetsBehaviour::alertDepth);
+    click(confirm, "trsContent/btn_cancel");
+    EXPECT_EQ(ran, (std::vector<std::string>{"cancel"}));
+    EXPECT_EQ(front().OpenConfirm(), nullptr);
+
+    // Opening a second confirm closes the first; its buttons no longer act.
+    front().Confirm(
+        "One", "", "", [&ran] { ran.push_back("first"); }, nullptr, false, "", "");
+    kiln::engine::SceneObject* first = front().OpenConfirm();
+    front().Confirm(
+        "Two", "", "", [&ran] { ran.push_back("second"); }, nullptr, false, "", "");
+    kiln::engine::SceneObject* second = front().OpenConfirm();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(second->GetComponent<kiln::uikit::UIPanel>()->GetDepth(),
+              AssetsBehaviour::alertDepth2);
+    click(second, "trsContent/btn_ok");
+    EXPECT_EQ(ran, (std::vector<std::string>{"cancel", "second"}));
+
+    front().Alert(
+        "Alert", "Text", [&ran] { ran.push_back("alert ok"); }, false);
+    kiln::engine::SceneObject* alert = front().OpenAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(label(alert, "trsContent/txt_label"), "Text");
+    click(alert, "trsContent/btn_ok");
+    EXPECT_EQ(ran.back(), "alert ok");
+    EXPECT_EQ(front().OpenAlert(), nullptr);
 }
 
 }  // namespace
