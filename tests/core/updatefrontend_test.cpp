@@ -40,6 +40,7 @@
 #include "luavm/Lua.h"
 #include "platform/SDKHelper.h"
 #include "support/BundleBuilder.h"
+#include "support/FaultServer.h"
 #include "support/NginxServer.h"
 #include "support/SavedAppFacts.h"
 #include "support/StatusReplies.h"
@@ -717,6 +718,38 @@ TEST_F(FrontEndTest, TheDialogsShowTheirTextsAndTheirButtonsRunTheirActions) {
     click(alert, "trsContent/btn_ok");
     EXPECT_EQ(ran.back(), "alert ok");
     EXPECT_EQ(front().OpenAlert(), nullptr);
+}
+
+TEST_F(FrontEndTest, TheSplashHandsOverWithinItsStart) {
+    WritePackage();
+    ASSERT_TRUE(Start());
+    EXPECT_FALSE(front().Initialised());
+    Frames(1);
+    EXPECT_TRUE(front().Initialised());
+    EXPECT_TRUE(front().isShowLoadingPanel);
+}
+
+// With the app configuration asked for, the update starts once the query has settled, here
+// after three failed attempts at the web host's route.
+TEST_F(FrontEndTest, WithTheAppConfigurationTheSplashWaitsForTheQuery) {
+    kiln::test::FaultServer host;
+    WritePackage();
+    shell->package.Write("settings/platforms.json", "{\"vurkTest\": {\"host\": \"" + host.Url("/") +
+                                                        "\", \"webUrl\": \"" + nginx.Url("/upd") +
+                                                        "\", \"versionUrl\": \"" +
+                                                        nginx.Url("/upd") + "\"}}");
+    AssetConst::isNeedAppConfig = true;
+    const bool started = Start();
+    if (started) {
+        Frames(1);
+        EXPECT_FALSE(front().Initialised());
+        EXPECT_TRUE(FramesUntil([] { return front().Initialised(); }));
+    }
+    AssetConst::isNeedAppConfig = false;
+    ASSERT_TRUE(started);
+    // Three attempts at the route (a 404 each), then the update's own status query.
+    EXPECT_EQ(AppConfigInfo::Instance()->m_errorCount(), 3);
+    EXPECT_GE(host.RequestCount(), 3);
 }
 
 }  // namespace
