@@ -5,8 +5,9 @@
 //                          [--app-update continue|update|quit] [--retries N]
 //   kiln-shell --help | kiln-shell run --help
 //
-// Exit codes: 0 success; 1 the package, the data folder or the start of the scripts failed, or
-// a bounded run saw script errors; 2 a bad command line; 128 + N ended by signal N.
+// Exit codes: 0 success; 1 the package, the data folder or the start of the scripts failed, the
+// update ended the run (a dialog answer that quits), or a bounded run saw script errors; 2 a bad
+// command line; 128 + N ended by signal N.
 
 #include <unistd.h>
 
@@ -71,8 +72,8 @@ const char* kRunUsage =
     "Exit codes: 0 success; 1 the package or the data folder is unusable, the scripts did not\n"
     "start, the update ended the run (retries used up, an application update answered with\n"
     "quit or update, or a forced one), or a bounded run (--frames, --seconds) saw script\n"
-    "errors; 2 a bad command line;\n"
-    "128 + N when signal N (SIGINT, SIGTERM) ended the run after the game's quit sequence.\n";
+    "errors; 2 a bad command line; 128 + N when signal N (SIGINT, SIGTERM) ended the run\n"
+    "after the game's quit sequence.\n";
 
 constexpr double kMaxLimit = std::numeric_limits<int>::max();
 

@@ -752,4 +752,34 @@ TEST_F(FrontEndTest, WithTheAppConfigurationTheSplashWaitsForTheQuery) {
     EXPECT_GE(host.RequestCount(), 3);
 }
 
+// A background entry of type 2 names an effect template of "Effect/UIEffect": made under the
+// panel in place of the default effect, which stays when the template is missing.
+TEST_F(FrontEndTest, AnEffectEntryReplacesTheDefaultLoadingEffect) {
+    WritePackage(R"(, "gameID": 7)");
+    fs::create_directories(shell->package.Path() / "streaming/and/effect/uieffect");
+    BundleBuilder("effect/uieffect/ui_loading_b")
+        .Template("ui_loading_b", nlohmann::json{{"name", "ui_loading_B"}})
+        .WriteTo(shell->package.Path() / "streaming/and/effect/uieffect/ui_loading_b.kiln3d");
+    ASSERT_TRUE(Start());
+    kiln::engine::Application::SetPlatform(kiln::engine::RuntimePlatform::WindowsEditor);
+    for (const char* effect : {"ui_loading_B", "ui_loading_missing"}) {
+        AppConfigInfo::Instance()->ParsingConfigBgInfo(
+            std::string(R"({"l": [{"tob_id": 7, "tob_type": 2, "tob_route": ")") + effect +
+            "\"}]}");
+        front().CreateLoadPanel();
+        LoadingPanel* panel = front().Panel();
+        ASSERT_NE(panel, nullptr);
+        const bool made = std::string(effect) == "ui_loading_B";
+        EXPECT_EQ(panel->loadEffect()->GetSceneObject()->IsActiveSelf(), !made) << effect;
+        int others = 0;  // children besides the template's own
+        for (kiln::engine::Transform* child : panel->GetSceneObject()->GetTransform()->Children())
+            if (child->GetSceneObject()->GetName() != "bg" &&
+                child->GetSceneObject()->GetName() != "trsContent")
+                ++others;
+        EXPECT_EQ(others, made ? 1 : 0) << effect;
+        EXPECT_FALSE(panel->bg()->GetSceneObject()->IsActiveSelf());
+        front().DestroyLoadPanel();
+    }
+}
+
 }  // namespace
