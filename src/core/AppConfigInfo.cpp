@@ -12,14 +12,6 @@
 
 namespace eng = kiln::engine;
 
-std::string LoadBgInfo::ToString() const {
-    return "id = " + std::to_string(Id) + ",type = " + std::to_string(type) + ",path = " + res;
-}
-
-void LoadBgInfo::print(const std::string& tag) const {
-    eng::Log::Info("LoadBgInfo:print() tag:" + tag);
-}
-
 AppConfigInfo* AppConfigInfo::Instance() {
     static AppConfigInfo* one = new AppConfigInfo();
     return one;
