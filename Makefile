@@ -41,7 +41,8 @@ demo-road: deps build/build.ninja
 	bash scripts/road-demo build
 
 # Builds the programs the sample needs (not the tests), packs the sample's scripts into its Lua
-# bundle and its start-up texts into its configuration bundle, where the shell reads them; a
+# bundle and its start-up texts into its configuration bundle, where the shell reads them, and
+# each content bundle of bundles/<path>.manifest.json into streaming/and/<path>.kiln3d; a
 # sample with maps gets its terrain, area and obstacle files written by kiln-map and packed into
 # terrain bundles. Then it runs the sample for three frames.
 demo-package: deps build/build.ninja
@@ -51,6 +52,10 @@ demo-package: deps build/build.ninja
 	  examples/$(DEMO)/streaming/and/lua/lua.kiln3d
 	./build/apps/kiln-bundle/kiln-bundle build examples/$(DEMO)/lua/config.manifest.json \
 	  examples/$(DEMO)/streaming/and/config/config.kiln3d
+	set -e; if [ -d examples/$(DEMO)/bundles ]; then cd examples/$(DEMO)/bundles && \
+	  for f in $$(find . -name '*.manifest.json' | sort); do \
+	    out=../streaming/and/$${f%.manifest.json}.kiln3d; mkdir -p $$(dirname $$out); \
+	    ../../../build/apps/kiln-bundle/kiln-bundle build $$f $$out; done; fi
 	set -e; for map in $(wildcard examples/$(DEMO)/maps/*.txt); do \
 	  ./build/apps/kiln-map/kiln-map build $$map examples/$(DEMO)/maps/out; done
 	set -e; for f in $(wildcard examples/$(DEMO)/maps/*.manifest.json); do \

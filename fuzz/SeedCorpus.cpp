@@ -17,6 +17,7 @@
 #include "update/LZ4Helper.h"
 #include "update/LZMAHelper.h"
 #include "update/PackFolder.h"
+#include "core/UserConfig.h"
 #include "update/VersionData.h"
 #include "update/ZIPHelper.h"
 
@@ -150,6 +151,11 @@ void TextSeeds(const fs::path& folder) {
                     record.GetData());
     }
     version.Add("and;3;1.2;5=0;1.2.5\0;6;\0and;4;1.3;6=0;1.3.6"s);
+
+    Seeds userConfig(folder, "user_config");
+    userConfig.Add(UserConfig::Join({{"volume", "8"}, {"server:list", "a,b:c"}, {"p", "100%"}}));
+    userConfig.Add("a:1,a:2,b,c:3:4,%2c:%3A%25%zz");
+    userConfig.Add(R"({"l": [{"tob_id": 7, "tob_type": "1", "tob_route": "LoadBg/bg07"}]})");
 }
 
 void StructSeeds(const fs::path& folder) {

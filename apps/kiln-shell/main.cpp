@@ -3,10 +3,14 @@
 //   kiln-shell run PACKAGE [--data DIR] [--frames N | --seconds S]
 //                          [--platform android|ios|windows|linux] [--ignore-script-errors]
 //                          [--activity FILE]
+//                          [--app-update continue|update|quit] [--retries N]
 //   kiln-shell --help | kiln-shell run --help
 //
-// Exit codes: 0 success; 1 the package, the data folder or the start of the scripts failed, or
-// a bounded run saw script errors; 2 a bad command line; 128 + N ended by signal N.
+// Exit codes: 0 success; 1 the package, the data folder or the start of the scripts failed, the
+// update ended the run (a dialog answer that quits), or a bounded run saw script errors; 2 a bad
+// command line; 128 + N ended by signal N.
+
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -45,6 +49,7 @@ const char* kRunUsage =
     "Usage: kiln-shell run PACKAGE [--data DIR] [--frames N | --seconds S]\n"
     "                              [--platform android|ios|windows|linux]\n"
     "                              [--ignore-script-errors] [--activity FILE]\n"
+    "                              [--app-update continue|update|quit] [--retries N]\n"
     "\n"
     "Loads the first scene of the installed package folder PACKAGE, starts its scripts from\n"
     "the Lua bundle (streaming/and/lua/lua.kiln3d) and runs the frame loop until the game\n"
@@ -59,11 +64,23 @@ const char* kRunUsage =
     "                          account, login, purchase result, delays, exit dialog, asset\n"
     "                          packs; see README.md); without it login fails and purchases\n"
     "                          are declined\n"
+    "  --app-update A          the answer to the update's application-update dialog:\n"
+    "                          continue (default) goes on with the content update, but a\n"
+    "                          forced application update quits; update hands the new\n"
+    "                          application's address to the SDK and quits; quit quits\n"
+    "  --retries N             the error dialog of the update is answered with a retry N times\n"
+    "                          in a row (0 to 100, default 3); then the run quits\n"
     "  -h, --help              show this help\n"
     "\n"
+    "The update's state and progress are printed as they change: lines \"[update] state <name>\"\n"
+    "and \"[update] progress <percent>% <text>\" (a bar redrawn in place on a terminal). Every\n"
+    "dialog answer taken is logged (\"AssetsBehaviour: <dialog> dialog answered: <answer>\").\n"
+    "\n"
     "Exit codes: 0 success; 1 the package or the data folder is unusable, the scripts did not\n"
-    "start, or a bounded run (--frames, --seconds) saw script errors; 2 a bad command line;\n"
-    "128 + N when signal N (SIGINT, SIGTERM) ended the run after the game's quit sequence.\n";
+    "start, the update ended the run (retries used up, an application update answered with\n"
+    "quit or update, or a forced one), or a bounded run (--frames, --seconds) saw script\n"
+    "errors; 2 a bad command line; 128 + N when signal N (SIGINT, SIGTERM) ended the run\n"
+    "after the game's quit sequence.\n";
 
 constexpr double kMaxLimit = std::numeric_limits<int>::max();
 
@@ -117,12 +134,14 @@ struct RunOptions {
     RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
     bool ignoreScriptErrors = false;
     std::string activityPath;
+    AssetsBehaviour::DialogAnswers answers;
 };
 
 // Parses the arguments of "run". Returns -1 to go on, or the exit code (help, a usage error).
 int ParseRun(int argc, char** argv, RunOptions& o) {
-    // --data, --frames, --seconds, --platform, --ignore-script-errors, --activity
-    bool seen[6] = {};
+    // --data, --frames, --seconds, --platform, --ignore-script-errors, --activity,
+    // --app-update, --retries
+    bool seen[8] = {};
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (IsHelp(arg)) {
@@ -139,6 +158,8 @@ int ParseRun(int argc, char** argv, RunOptions& o) {
                    : arg == "--platform"             ? 3
                    : arg == "--ignore-script-errors" ? 4
                    : arg == "--activity"             ? 5
+                   : arg == "--app-update"           ? 6
+                   : arg == "--retries"              ? 7
                                                      : -1;
         if (slot >= 0 && std::exchange(seen[slot], true))
             return UsageError(arg + " given more than once");
@@ -167,6 +188,22 @@ int ParseRun(int argc, char** argv, RunOptions& o) {
             const char* v = value();
             if (!v || !*v) return UsageError("--activity needs a JSON file");
             o.activityPath = v;
+        } else if (arg == "--app-update") {
+            using Answer = AssetsBehaviour::AppUpdateAnswer;
+            const char* v = value();
+            const std::string answer = v ? v : "";
+            if (answer == "continue")
+                o.answers.appUpdate = Answer::Continue;
+            else if (answer == "update")
+                o.answers.appUpdate = Answer::Update;
+            else if (answer == "quit")
+                o.answers.appUpdate = Answer::Quit;
+            else
+                return UsageError("--app-update needs one of continue, update, quit");
+        } else if (arg == "--retries") {
+            const char* v = value();
+            if (!v || !ParseFrames(v, o.answers.retries) || o.answers.retries > 100)
+                return UsageError("--retries needs a whole number from 0 to 100");
         } else if (!arg.empty() && arg[0] == '-') {
             return UsageError("unknown option \"" + arg + "\"");
         } else if (o.packagePath.empty()) {
@@ -224,6 +261,10 @@ int main(int argc, char** argv) {
     if (havePlatform) Application::SetPlatform(platform);
     package->Apply();
 
+    // Nobody sits at a headless run's dialogs: the update's are answered as the options say,
+    // and its states and progress are printed as they change.
+    AssetsBehaviour::instance()->SetDialogAnswers(options.answers);
+    AssetsBehaviour::instance()->SetConsole(stdout, ::isatty(::fileno(stdout)) == 1);
     // Every service wired, the package's settings read, the first scene loaded with its core
     // object and splash: the update starts on the first frame and starts the game when done.
     if (!Core::ShellStartUp::Start(package->path)) {

@@ -17,6 +17,7 @@ void CoreLua::RegisterCoreLua(kiln::lua::Registry& registry) {
     RegisterEncryptUtilLua(registry);
     RegisterMathUtilLua(registry);
     RegisterOSUtilLua(registry);
+    RegisterUserConfigLua(registry);
 }
 
 }  // namespace Core

@@ -31,6 +31,7 @@ public:
     static void RegisterEncryptUtilLua(kiln::lua::Registry& registry);
     static void RegisterMathUtilLua(kiln::lua::Registry& registry);
     static void RegisterOSUtilLua(kiln::lua::Registry& registry);
+    static void RegisterUserConfigLua(kiln::lua::Registry& registry);
 
     // Wraps a hand-written Lua function: a C++ exception from `Body` becomes a Lua error raised
     // after every C++ object of the body is gone.

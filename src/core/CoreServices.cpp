@@ -17,6 +17,8 @@
 #include "core/Logger.h"
 #include "core/ObjectPool.h"
 #include "core/PlatformDataAll.h"
+#include "core/LoadingPanel.h"
+#include "core/LogPanel.h"
 #include "core/SplashPanel.h"
 #include "core/Threader.h"
 #include "core/Util.h"
@@ -241,6 +243,8 @@ void CoreServices::RegisterShellComponents() {
     // scenes with.
     kiln::engine::ComponentRegistry::Register<SceneLoader>("SceneLoader");
     SplashPanel::Register();
+    LoadingPanel::Register();
+    LogPanel::Register();
     Logger::Register();
     SDKHelper::Register();
     SDKFactory::RegisterBridges();

@@ -1,5 +1,6 @@
 #include "core/ShellStartUp.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,7 +11,11 @@
 #include "assets/RandomBundlePathAndNameX.h"
 #include "assets/Resourcer.h"
 #include "assets/UpdateQueries.h"
+#include "core/AppConfigInfo.h"
 #include "core/AssetsBehaviour.h"
+#include "core/LoadingPanel.h"
+#include "core/LogPanel.h"
+#include "core/UserConfig.h"
 #include "core/CoreServices.h"
 #include "core/Engine.h"
 #include "core/FileTool.h"
@@ -144,6 +149,16 @@ void ShellStartUp::SetBundleLoaderUpdate(bool on) {
 
 void ShellStartUp::InstallServices() {
     CoreServices::InstallEngineServices();
+    // The loading panel's background rotation runs on the wall clock.
+    LoadingPanel::SetClock([] {
+        using namespace std::chrono;
+        return duration<double>(system_clock::now().time_since_epoch()).count();
+    });
+    // The in-game log viewer, from the package's template, under the 2D UI layer.
+    Engine::SetLogPanelFactory([](eng::Transform* parent) -> eng::Component* {
+        eng::SceneObject* go = Resourcer::Get("MAIN", "UI_LogPanel", parent);
+        return go ? go->GetComponent<LogPanel>() : nullptr;
+    });
     InstallUpdateServices();
     InstallConfigurationServices();
     InstallBundleNameServices();
@@ -153,6 +168,10 @@ void ShellStartUp::InstallServices() {
 void ShellStartUp::UninstallServices() {
     UninstallBundleNameServices();
     AssetsBehaviour::instance()->Reset();
+    AppConfigInfo::Instance()->Reset();
+    LoadingPanel::SetClock(nullptr);
+    Engine::SetLogPanelFactory(nullptr);
+    UserConfig::ResetInstance();
     VersionMgr::instance()->Reset();
     VersionMgr::SetServices({});
     VersionData::SetBuildTimeLoader(nullptr);
@@ -173,14 +192,11 @@ bool ShellStartUp::Start(const std::string& packageDir) {
     if (!eng::Scenes::LoadScene(0)) return false;
     // The first scene's configuration exists now; the core object reads it as it wakes.
     if (Engine::instance() == nullptr) eng::SceneObject::Create("Engine")->AddComponent<Engine>();
-    // The splash pumps the update front end, and with it the bundle loader, every frame; the
-    // one the start-up makes is kept across scene loads, so that a level switch (which loads
+    // The splash pumps the update front end, and with it the bundle loader, every frame; it
+    // keeps itself across scene loads (SplashPanel::Awake), so that a level switch (which loads
     // its scene bundles through that loader) does not end the pump with the first scene.
-    if (SplashPanel::instance() == nullptr) {
-        eng::SceneObject* splash = eng::SceneObject::Create("SplashPanel");
-        splash->KeepAcrossLoads();
-        splash->AddComponent<SplashPanel>();
-    }
+    if (SplashPanel::instance() == nullptr)
+        eng::SceneObject::Create("SplashPanel")->AddComponent<SplashPanel>();
     return true;
 }
 

@@ -19,6 +19,8 @@
 #include <thread>
 
 #include "support/BundleBuilder.h"
+#include "support/NginxServer.h"
+#include "support/StatusReplies.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -66,6 +68,10 @@ public:
     }
     fs::path Package() const { return m_dir.Path() / "package"; }
     std::string Data() const { return (m_dir.Path() / "data").string(); }
+    // Writes a file of the package.
+    void File(const std::string& relative, const std::string& text) const {
+        m_dir.Write("package/" + relative, text);
+    }
     // Replaces a script of the package's lua/ folder.
     void Script(const std::string& file, const std::string& text) const {
         m_dir.Write("package/lua/" + file, text);
@@ -82,7 +88,26 @@ public:
                      .string()});
             ASSERT_EQ(run.exitCode, 0) << run.err;
         }
+        BuildContentBundles();
         BuildMaps();
+    }
+    // The sample's content bundles (loading panel, dialogs, textures, fonts, shaders), as
+    // `make demo` builds them: bundles/<path>.manifest.json becomes streaming/and/<path>.kiln3d.
+    void BuildContentBundles() const {
+        const fs::path bundles = Package() / "bundles";
+        if (!fs::is_directory(bundles)) return;
+        const std::string suffix = ".manifest.json";
+        for (const auto& entry : fs::recursive_directory_iterator(bundles)) {
+            const std::string rel = fs::relative(entry.path(), bundles).string();
+            if (rel.size() <= suffix.size() ||
+                rel.compare(rel.size() - suffix.size(), suffix.size(), suffix) != 0)
+                continue;
+            const fs::path out = Package() / "streaming/and" /
+                                 (rel.substr(0, rel.size() - suffix.size()) + ".kiln3d");
+            fs::create_directories(out.parent_path());
+            auto run = RunKilnBundle({"build", entry.path().string(), out.string()});
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+        }
     }
     // The sample's maps, as `make demo` builds them: kiln-map writes each map's files, and each
     // map file goes into its terrain bundle.
@@ -292,6 +317,67 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StartCase>& info) { return info.param.name; });
 
 // An edition that updates, with no update server to ask: the update's error ends the run.
+// The sample updating from a loopback server: the update's state lines come in order, the game
+// starts; once the server is gone the error dialog's retries are taken and the run ends with
+// the reason and exit code 1.
+TEST(KilnShellTest, TheSampleUpdatesFromTheServerAndRetriesWhenItIsGone) {
+    SamplePackage hello("hello");
+    auto nginx = std::make_unique<kiln::test::NginxServer>();
+    hello.Edit("scenes/Hello.json", "\"useLocalAssets\": true", "\"useLocalAssets\": false");
+    hello.Edit("settings/platforms.json", "\"host\": \"http://127.0.0.1:8080/\"",
+               "\"host\": \"" + nginx->Url("/post/") + "\"");
+    hello.Edit("settings/platforms.json", "\"versionUrl\": \"http://127.0.0.1:8081/\"",
+               "\"versionUrl\": \"" + nginx->Url("/upd") + "\"");
+    hello.File("resources/versionData.txt", "and;3;1.2;5=0;1.2.5;30;;");
+    hello.BuildLuaBundle();
+    nginx->WriteFile("post/server/curTimeT", kiln::test::NormalStatusReply());
+    nginx->WriteFile("upd/and/versionData.txt", "and;3;1.2;5=0;1.2.5;30;;");
+
+    RunResult r = hello.Run("--frames 200");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    size_t last = 0;
+    for (const char* line :
+         {"[update] state checkServerDeliver\n", "[update] state check: Checking the version\n",
+          "[update] state done: Up to date\n", "AssetsBehaviour:Complete()",
+          "[hello] Main(false): scripts loaded from the Lua bundle"}) {
+        const size_t at = r.output.find(line, last);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << r.output;
+        last = at;
+    }
+    EXPECT_EQ(CountOf(r.output, "Engine:InitGame()"), 1u) << r.output;
+    EXPECT_NE(nginx->AccessLog().find("/upd/and/versionData.txt"), std::string::npos);
+
+    nginx.reset();  // the server goes away
+    RunResult gone = hello.Run("--frames 2000 --retries 2");
+    EXPECT_EQ(gone.exitCode, 1) << gone.output;
+    EXPECT_NE(gone.output.find("AssetsBehaviour: error dialog answered: retry 1 of 2"),
+              std::string::npos)
+        << gone.output;
+    EXPECT_NE(gone.output.find("AssetsBehaviour: error dialog answered: retry 2 of 2"),
+              std::string::npos)
+        << gone.output;
+    EXPECT_NE(gone.output.find("AssetsBehaviour: error dialog answered: quit (retries used up)"),
+              std::string::npos)
+        << gone.output;
+    EXPECT_NE(gone.output.find("kiln-shell: the update failed: "), std::string::npos)
+        << gone.output;
+    EXPECT_NE(gone.output.find("(still failing after 2 retries in a row)"), std::string::npos)
+        << gone.output;
+    EXPECT_EQ(gone.output.find("Engine:InitGame()"), std::string::npos) << gone.output;
+}
+
+TEST(KilnShellTest, TheDialogOptionsAreChecked) {
+    SamplePackage hello("hello");
+    for (const char* args : {"--retries", "--retries -1", "--retries 101", "--retries x",
+                             "--app-update", "--app-update later", "--retries 1 --retries 2"}) {
+        RunResult r = hello.Run(args);
+        EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.output;
+    }
+    RunResult help = RunShell("run --help");
+    EXPECT_NE(help.output.find("--app-update A"), std::string::npos) << help.output;
+    EXPECT_NE(help.output.find("--retries N"), std::string::npos) << help.output;
+}
+
 TEST(KilnShellTest, AnUpdateThatFailsEndsTheRunWithItsReason) {
     SamplePackage hello("hello");
     hello.Edit("scenes/Hello.json", "\"useLocalAssets\": true", "\"useLocalAssets\": false");

@@ -9,6 +9,7 @@
 #include "core/CoreServices.h"
 #include "core/GameConfig.h"
 #include "core/PlatformDataAll.h"
+#include "core/UserConfig.h"
 #include "core/Util.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
@@ -377,6 +378,19 @@ TEST_F(CoreLuaTest, PlatformDataRowsReadAndWrite) {
         assert(fresh.useVoice == true)
     )");
     EXPECT_EQ(GameConfig::instance()->webUrl(), "http://127.0.0.1:8/lua/");
+}
+
+TEST_F(CoreLuaTest, UserConfigKeepsTextsThroughASave) {
+    UserConfig::ResetInstance();
+    Run(R"(
+        local store = UserConfig.GetInstance()
+        assert(store:GetValue("absent") == "")
+        store:SetConfig("server", "10.0.0.1:7000,backup")
+        assert(store:Save())
+    )");
+    UserConfig::ResetInstance();
+    Run(R"(assert(UserConfig.GetInstance():GetValue("server") == "10.0.0.1:7000,backup"))");
+    UserConfig::ResetInstance();
 }
 
 }  // namespace
