@@ -64,8 +64,8 @@ demo-package: deps build/build.ninja
 	    examples/$(DEMO)/streaming/and/terrains/$$(basename $$f .manifest.json).kiln3d; done
 	./build/apps/kiln-shell/kiln-shell run examples/$(DEMO) --frames 3
 
-# The re-skinned sample: its Lua and configuration bundles are built, then disguised in place by
-# kiln-bundle disguise as its scene's configuration says (random flat names, a header, the
+# The re-skinned sample: its Lua, configuration and content bundles are built, then disguised in
+# place by kiln-bundle disguise as its scene's configuration says (random flat names, a header, the
 # masked bytes); the run's record bundleInfos.txt goes to build/reskin-record, outside the
 # package. Then it runs the sample as an iPhone edition.
 reskin: deps build/build.ninja
@@ -76,6 +76,9 @@ reskin: deps build/build.ninja
 	  examples/reskin/streaming/and/lua/lua.kiln3d
 	./build/apps/kiln-bundle/kiln-bundle build examples/reskin/lua/config.manifest.json \
 	  examples/reskin/streaming/and/config/config.kiln3d
+	set -e; cd examples/reskin/bundles && for f in $$(find . -name '*.manifest.json' | sort); do \
+	  out=../streaming/and/$${f%.manifest.json}.kiln3d; mkdir -p $$(dirname $$out); \
+	  ../../../build/apps/kiln-bundle/kiln-bundle build $$f $$out; done
 	./build/apps/kiln-bundle/kiln-bundle disguise examples/reskin/streaming/and \
 	  --config examples/reskin/scenes/Reskin.json --record build/reskin-record
 	./build/apps/kiln-shell/kiln-shell run examples/reskin --platform ios
