@@ -8,6 +8,7 @@
 #include "core/AssetsBehaviour.h"
 #include "core/FileTool.h"
 #include "core/GameConfig.h"
+#include "core/StringUtil.h"
 #include "engine/BoxCollider.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
@@ -24,18 +25,6 @@ namespace {
 LoadingPanel::Clock& TheClock() {
     static LoadingPanel::Clock clock;
     return clock;
-}
-
-std::vector<std::string> Split(const std::string& text, char sep) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t at = text.find(sep, start);
-        parts.push_back(
-            text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) return parts;
-        start = at + 1;
-    }
 }
 
 template <class T>
@@ -206,8 +195,8 @@ void LoadingPanel::SetSliderValue(float v) {
 
 void LoadingPanel::SetVersion(const std::string& ver, const std::string& newVer) {
     std::string shown = ver;
-    std::vector<std::string> a = Split(ver, '.');
-    const std::vector<std::string> b = Split(newVer, '.');
+    std::vector<std::string> a = StringUtil::Split(ver, '.');
+    const std::vector<std::string> b = StringUtil::Split(newVer, '.');
     if (a.size() == 3 && b.size() == 3 && a[0] != b[0]) {
         a[0] = b[0];
         shown = a[0] + "." + a[1] + "." + a[2];

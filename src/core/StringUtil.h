@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 // Small text helpers: log and error texts, UTF-8 output.
 class StringUtil {
@@ -35,6 +36,9 @@ public:
 
     // Appends the UTF-8 form of code point `cp` (at most U+10FFFF) to `out`.
     static void AppendUtf8(std::string& out, std::uint32_t cp);
+
+    // The pieces of `text` between the separators, empty ones included ("" gives one piece).
+    static std::vector<std::string> Split(const std::string& text, char sep);
 
     // The local time of day as "HH:MM:SS" then `msSeparator` and three digits of milliseconds.
     static std::string ClockText(char msSeparator);

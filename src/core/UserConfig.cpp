@@ -4,6 +4,7 @@
 
 #include "core/IOStream.h"
 #include "core/Logger.h"
+#include "core/StringUtil.h"
 
 namespace {
 
@@ -56,18 +57,6 @@ std::string Unescape(const std::string& text) {
     return out;
 }
 
-std::vector<std::string> Pieces(const std::string& text, char sep) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t at = text.find(sep, start);
-        parts.push_back(
-            text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) return parts;
-        start = at + 1;
-    }
-}
-
 }  // namespace
 
 UserConfig* UserConfig::GetInstance() {
@@ -94,8 +83,8 @@ std::string UserConfig::Join(const std::vector<std::pair<std::string, std::strin
 std::vector<std::pair<std::string, std::string>> UserConfig::Split(const std::string& text) {
     std::vector<std::pair<std::string, std::string>> entries;
     if (text.empty()) return entries;
-    for (const std::string& piece : Pieces(text, ',')) {
-        const std::vector<std::string> parts = Pieces(piece, ':');
+    for (const std::string& piece : StringUtil::Split(text, ',')) {
+        const std::vector<std::string> parts = StringUtil::Split(piece, ':');
         if (parts.size() != 2) continue;
         std::string key = Unescape(parts[0]);
         bool known = false;

@@ -14,6 +14,7 @@
 #include "core/Logger.h"
 #include "luavm/Binder.h"
 #include "luavm/ClassInfo.h"
+#include "luavm/GuardedCall.h"
 #include "luavm/HandleBox.h"
 #include "luavm/Registry.h"
 #include "luavm/Stack.h"
@@ -563,28 +564,10 @@ int Create(lua_State* L, const ClassInfo& cls, int types, int values) {
     return n > 0 ? 1 : 0;
 }
 
-// Runs a gateway body; a failure becomes the script's Lua error (raised after every C++ object
-// of the body is gone).
-template <class F>
-int Guard(lua_State* L, F body) {
-    int results = -1;
-    {
-        std::string error;
-        try {
-            results = body();
-        } catch (const std::exception& e) {
-            error = e.what();
-        }
-        if (results < 0) lua_pushlstring(L, error.data(), error.size());
-    }
-    if (results < 0) return lua_error(L);
-    return results;
-}
-
 }  // namespace
 
 int LuaCallShellUtil::CallStatic(lua_State* L) {
-    return Guard(L, [L] {
+    return kiln::lua::GuardedCall(L, [L] {
         const std::string cls = NameAt(L, 1, "class name");
         const std::string method = NameAt(L, 2, "method name");
         Logger::Log("LuaCallShellUtil:CallStatic() full_class_name:" + cls +
@@ -596,7 +579,7 @@ int LuaCallShellUtil::CallStatic(lua_State* L) {
 }
 
 int LuaCallShellUtil::CallMethodByInstance(lua_State* L) {
-    return Guard(L, [L] {
+    return kiln::lua::GuardedCall(L, [L] {
         const std::string method = NameAt(L, 2, "method name");
         Logger::Log("LuaCallShellUtil:CallMethodByInstance() method_name:" + method);
         const ClassInfo& cls = ClassOf(L, 1, method);
@@ -605,7 +588,7 @@ int LuaCallShellUtil::CallMethodByInstance(lua_State* L) {
 }
 
 int LuaCallShellUtil::Invoke(lua_State* L) {
-    return Guard(L, [L] {
+    return kiln::lua::GuardedCall(L, [L] {
         const std::string method = NameAt(L, 2, "method name");
         const ClassInfo& cls = ClassOf(L, 1, method);
         CallByName(L, cls, method, common_BindFlags, 1, 3, 4, true);
@@ -614,28 +597,28 @@ int LuaCallShellUtil::Invoke(lua_State* L) {
 }
 
 int LuaCallShellUtil::GetFieldValueByClassName(lua_State* L) {
-    return Guard(L, [L] {
+    return kiln::lua::GuardedCall(L, [L] {
         const ClassInfo& cls = ClassNamed(L, NameAt(L, 1, "class name"));
         return GetVariable(L, VariableOf(cls, NameAt(L, 2, "field name"), true), 0);
     });
 }
 
 int LuaCallShellUtil::SetFieldValueByClassName(lua_State* L) {
-    return Guard(L, [L] {
+    return kiln::lua::GuardedCall(L, [L] {
         const ClassInfo& cls = ClassNamed(L, NameAt(L, 1, "class name"));
         return SetVariable(L, VariableOf(cls, NameAt(L, 2, "field name"), true), 0, 3, 4);
     });
 }
 
 int LuaCallShellUtil::GetFieldValueByInstance(lua_State* L) {
-    return Guard(L, [L] {
+    return kiln::lua::GuardedCall(L, [L] {
         const std::string name = NameAt(L, 2, "field name");
         return GetVariable(L, VariableOf(ClassOf(L, 1, name), name, false), 1);
     });
 }
 
 int LuaCallShellUtil::SetFieldValueByInstance(lua_State* L) {
-    return Guard(L, [L] {
+    return kiln::lua::GuardedCall(L, [L] {
         const std::string name = NameAt(L, 2, "field name");
         return SetVariable(L, VariableOf(ClassOf(L, 1, name), name, false), 1, 3, 4);
     });
@@ -658,7 +641,7 @@ int LuaCallShellUtil::SetPropertyValueByInstance(lua_State* L) {
 }
 
 int LuaCallShellUtil::CreateInstance(lua_State* L) {
-    return Guard(L, [L] {
+    return kiln::lua::GuardedCall(L, [L] {
         const std::string name = NameAt(L, 1, "class name");
         const ClassInfo* cls = RegistryOf(L).Find(name);
         // Only the shell's own classes: a standard-library class gives null here.
@@ -673,7 +656,7 @@ int LuaCallShellUtil::CreateInstance(lua_State* L) {
 }
 
 int LuaCallShellUtil::CreateInstance2(lua_State* L) {
-    return Guard(L, [L] {
+    return kiln::lua::GuardedCall(L, [L] {
         const ClassInfo& cls = ClassNamed(L, NameAt(L, 1, "class name"));
         if (!DefaultConstructor(cls))
             throw GatewayError("no public parameterless constructor: " + cls.fullName);
@@ -682,14 +665,14 @@ int LuaCallShellUtil::CreateInstance2(lua_State* L) {
 }
 
 int LuaCallShellUtil::CreateInstanceWithParameter(lua_State* L) {
-    return Guard(L, [L] {
+    return kiln::lua::GuardedCall(L, [L] {
         const ClassInfo& cls = ClassNamed(L, NameAt(L, 1, "class name"));
         return Create(L, cls, 2, 3);
     });
 }
 
 int LuaCallShellUtil::GetObjectArray(lua_State* L) {
-    return Guard(L, [L] {
+    return kiln::lua::GuardedCall(L, [L] {
         const std::vector<Arg> args = ConvertArguments(L, 1, 2);
         const int n = static_cast<int>(args.size());
         const int first = lua_gettop(L) - n + 1;
@@ -705,7 +688,7 @@ int LuaCallShellUtil::GetObjectArray(lua_State* L) {
 }
 
 int LuaCallShellUtil::GetObjectValueByParameterType(lua_State* L) {
-    return Guard(L, [L] {
+    return kiln::lua::GuardedCall(L, [L] {
         const std::string type = lua_isstring(L, 1) ? LuaText(L, 1) : "null";
         Convert(L, type, 2);
         return 1;
@@ -713,7 +696,7 @@ int LuaCallShellUtil::GetObjectValueByParameterType(lua_State* L) {
 }
 
 int LuaCallShellUtil::GetType(lua_State* L) {
-    return Guard(L, [L] {
+    return kiln::lua::GuardedCall(L, [L] {
         kiln::lua::HandleBox* self = kiln::lua::HandleBox::From(L, 1);
         const bool onInstance = self && self->Object();
         if (onInstance && lua_gettop(L) == 1) {

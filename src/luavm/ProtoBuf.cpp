@@ -1,5 +1,7 @@
 #include "luavm/ProtoBuf.h"
 
+#include "luavm/GuardedCall.h"
+
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/descriptor.pb.h>
 #include <google/protobuf/dynamic_message.h>
@@ -288,23 +290,6 @@ void PushMessage(lua_State* L, const gpb::Message& m, int depth) {
 
 // --- the module's functions -----------------------------------------------------------------
 
-// Runs `body`; a C++ failure becomes a Lua error raised after every C++ object is gone.
-template <class F>
-int Guard(lua_State* L, F body) {
-    int results = -1;
-    {
-        std::string error;
-        try {
-            results = body();
-        } catch (const std::exception& e) {
-            error = e.what();
-        }
-        if (results < 0) lua_pushlstring(L, error.data(), error.size());
-    }
-    if (results < 0) return lua_error(L);
-    return results;
-}
-
 std::string Argument(lua_State* L, int index, const char* what) {
     if (lua_type(L, index) != LUA_TSTRING)
         throw std::runtime_error(std::string("pb: ") + what + " expected");
@@ -312,7 +297,7 @@ std::string Argument(lua_State* L, int index, const char* what) {
 }
 
 int Load(lua_State* L) {
-    return Guard(L, [L] {
+    return GuardedCall(L, [L] {
         const std::string bytes = Argument(L, 1, "a descriptor set (string)");
         gpb::FileDescriptorSet set;
         if (!set.ParseFromString(bytes)) throw std::runtime_error("pb.load: not a descriptor set");
@@ -345,7 +330,7 @@ int Load(lua_State* L) {
 }
 
 int Encode(lua_State* L) {
-    return Guard(L, [L] {
+    return GuardedCall(L, [L] {
         const std::string type = Argument(L, 1, "a message type name");
         if (lua_type(L, 2) != LUA_TTABLE) throw std::runtime_error("pb.encode: a table expected");
         PbState& state = StateOf(L);
@@ -361,7 +346,7 @@ int Encode(lua_State* L) {
 }
 
 int Decode(lua_State* L) {
-    return Guard(L, [L] {
+    return GuardedCall(L, [L] {
         const std::string type = Argument(L, 1, "a message type name");
         const std::string bytes = Argument(L, 2, "message bytes (string)");
         PbState& state = StateOf(L);
@@ -375,7 +360,7 @@ int Decode(lua_State* L) {
 }
 
 int Has(lua_State* L) {
-    return Guard(L, [L] {
+    return GuardedCall(L, [L] {
         const std::string type = Argument(L, 1, "a message type name");
         lua_pushboolean(L, StateOf(L).pool.FindMessageTypeByName(type) != nullptr);
         return 1;
