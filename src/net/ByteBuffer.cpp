@@ -49,6 +49,8 @@ void ByteBuffer::Take(void* out, std::size_t count) {
     CheckOpen();
     if (!m_reader) throw std::runtime_error("ByteBuffer: the buffer is write-only");
     if (count > Remaining()) throw std::runtime_error("ByteBuffer: read past the end of the data");
+    // An empty read may come with no place to put it (the data of an empty text or array).
+    if (count == 0) return;
     std::memcpy(out, m_stream.data() + m_position, count);
     m_position += count;
 }
