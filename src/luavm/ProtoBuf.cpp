@@ -92,8 +92,9 @@ double Number(lua_State* L, int index, const FD& f) {
 template <class T>
 T Whole(lua_State* L, int index, const FD& f) {
     const double d = Number(L, index, f);
+    // T's maximum rounds up to 2^digits as a double, so the upper bound is exclusive there.
     if (d != std::floor(d) || d < static_cast<double>(std::numeric_limits<T>::lowest()) ||
-        d > static_cast<double>(std::numeric_limits<T>::max()))
+        d >= std::ldexp(1.0, std::numeric_limits<T>::digits))
         Bad(f, "a whole number in range");
     return static_cast<T>(d);
 }

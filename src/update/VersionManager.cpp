@@ -1,8 +1,10 @@
 #include "update/VersionManager.h"
 
 #include <charconv>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -29,13 +31,35 @@ VersionManager*& Instance() {
     return instance;
 }
 
+// A whole-number field of a bundle entry (0 when absent); a fraction, a text or a value out of
+// T's range is refused, since a converted out-of-range number has no defined value.
+template <class T>
+T WholeField(const json& j, const char* key) {
+    const auto it = j.find(key);
+    if (it == j.end()) return 0;
+    bool fits = false;
+    if (it->is_number_unsigned()) {
+        fits =
+            it->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+    } else if (it->is_number_integer()) {
+        const std::int64_t v = it->get<std::int64_t>();
+        fits = v >= static_cast<std::int64_t>(std::numeric_limits<T>::lowest()) &&
+               (v < 0 || static_cast<std::uint64_t>(v) <=
+                             static_cast<std::uint64_t>(std::numeric_limits<T>::max()));
+    }
+    if (!fits)
+        throw std::runtime_error(std::string("bundle entry: \"") + key +
+                                 "\" is not a whole number in range");
+    return it->get<T>();
+}
+
 VersionBundle BundleFromJson(const json& j) {
     VersionBundle b;
     b.id = j.at("id").get<std::string>();
     b.url = j.at("url").get<std::string>();
-    b.level = j.value("level", 0);
-    b.crc = j.value("crc", 0u);
-    b.size = j.value("size", 0u);
+    b.level = WholeField<decltype(b.level)>(j, "level");
+    b.crc = WholeField<decltype(b.crc)>(j, "crc");
+    b.size = WholeField<decltype(b.size)>(j, "size");
     b.isEncrypted = j.value("isEncrypted", false);
     return b;
 }

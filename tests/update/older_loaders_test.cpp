@@ -90,6 +90,24 @@ TEST(VersionValueTest, DropsTheDotsAndReadsTheNumber) {
     EXPECT_THROW(VersionManager second, std::logic_error);
 }
 
+// A bundle entry's numbers must be whole and fit their fields: a converted out-of-range number
+// has no defined value, so such a list is refused like any other damaged one.
+TEST(VersionBundleConfigTest, RefusesNumbersThatDoNotFitTheirFields) {
+    const auto list = [](const std::string& field) {
+        return R"({"version":"1.0","bundles":[{"id":"ui","url":"b/ui.kiln3d",)" + field + "}]}";
+    };
+    const VersionBundleConfig fits =
+        VersionBundleConfig::FromJson(list(R"("level":-2,"crc":4294967295,"size":9)"));
+    ASSERT_EQ(fits.bundles.size(), 1u);
+    EXPECT_EQ(fits.bundles[0].level, -2);
+    EXPECT_EQ(fits.bundles[0].crc, 4294967295u);
+    EXPECT_EQ(fits.bundles[0].size, 9u);
+    for (const char* bad : {R"("size":4222222222222222222222222222)", R"("size":-1)",
+                            R"("crc":4294967296)", R"("level":2147483648)", R"("size":1.5)",
+                            R"("crc":"7")"})
+        EXPECT_THROW(VersionBundleConfig::FromJson(list(bad)), std::exception) << bad;
+}
+
 TEST_F(OlderLoadersTest, TheVersionRecordAndTheBundleListComeFromTheServerAndTheCache) {
     VersionManager& vm = VersionManager::instance();
     // Empty addresses, as this build has them: the request fails at once.
