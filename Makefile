@@ -26,8 +26,9 @@ test-whole:
 
 # `make demo` runs the road sample (examples/road) against the project's own servers:
 # scripts/road-demo starts the update server and the game server on free loopback ports, runs
-# kiln-shell on the built road package twice (the first run updates, the second finds nothing
-# due) and stops the servers. DEMO=hello (or another sample folder) runs that sample instead,
+# kiln-shell on the built road package twice as an Android edition (the first run updates, the
+# second finds nothing due), prints what a person would watch (docs/road-demo.md has a run's
+# log) and stops the servers. DEMO=hello (or another sample folder) runs that sample instead,
 # as demo-package does.
 DEMO ?= road
 ifeq ($(DEMO),road)

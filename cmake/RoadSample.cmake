@@ -50,6 +50,16 @@ bundle(${SRC}/content/scenes/m1001.manifest.json ${stream}/scenes/m1001.kiln3d)
 bundle(${SRC}/content/scenes/m1001_com.manifest.json ${stream}/scenes/m1001_com/m1001_com.kiln3d)
 bundle(${SRC}/content/common/ui.manifest.json ${stream}/common/ui.kiln3d)
 
+# The templates and assets the shell's own screens use before the scripts run (the loading
+# panel, the update's dialogs and tip, the log panel, the quit panel, fonts, the shader bundle,
+# the loading backgrounds): bundles/<path>.manifest.json becomes streaming/and/<path>.kiln3d.
+file(GLOB_RECURSE shell_bundles RELATIVE ${SRC}/bundles ${SRC}/bundles/*.manifest.json)
+list(SORT shell_bundles)
+foreach(manifest IN LISTS shell_bundles)
+  string(REGEX REPLACE "\\.manifest\\.json$" ".kiln3d" target ${manifest})
+  bundle(${SRC}/bundles/${manifest} ${stream}/${target})
+endforeach()
+
 # Patch 5 -> 6: newer scripts, and a bundle of filler bytes that makes the pack big enough
 # (about 50 KB) for a slow line to take a while, so that a download can be cut in the middle.
 set(p6 ${OUT}/content/6)

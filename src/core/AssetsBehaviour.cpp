@@ -285,7 +285,13 @@ void AssetsBehaviour::ShowState() {
         panel->SetLoading(_state);
         if (_vm) panel->SetVersion(_vm->_currentShowVersion, _vm->_newShowVersion);
     }
-    if (_console) _console->State(currentState, _state);
+    if (_console) {
+        if (_vm)
+            _console->Version(
+                LoadingPanel::ShownVersion(_vm->_currentShowVersion, _vm->_newShowVersion),
+                _vm->_newShowVersion);
+        _console->State(currentState, _state);
+    }
 }
 
 void AssetsBehaviour::Progerss(std::int32_t cur, std::int32_t total) {

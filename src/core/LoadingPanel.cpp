@@ -193,14 +193,18 @@ void LoadingPanel::SetSliderValue(float v) {
     if (ui::UISprite* sprite = highlightSprite()) sprite->SetAlpha(v > 0.1f ? 1.0f : v * 10.0f);
 }
 
-void LoadingPanel::SetVersion(const std::string& ver, const std::string& newVer) {
-    std::string shown = ver;
+std::string LoadingPanel::ShownVersion(const std::string& ver, const std::string& newVer) {
     std::vector<std::string> a = StringUtil::Split(ver, '.');
     const std::vector<std::string> b = StringUtil::Split(newVer, '.');
     if (a.size() == 3 && b.size() == 3 && a[0] != b[0]) {
         a[0] = b[0];
-        shown = a[0] + "." + a[1] + "." + a[2];
+        return a[0] + "." + a[1] + "." + a[2];
     }
+    return ver;
+}
+
+void LoadingPanel::SetVersion(const std::string& ver, const std::string& newVer) {
+    const std::string shown = ShownVersion(ver, newVer);
     if (ui::UILabel* label = version()) label->SetText(shown);
     if (ui::UILabel* label = newVersion()) label->SetText(newVer);
 }

@@ -49,6 +49,9 @@ public:
     bool IsNormalLoader() const { return _normalLoader; }
     void SetSliderValue(float v);
     void SetVersion(const std::string& ver, const std::string& newVer);
+    // The current version as the panel shows it: its first part is the new version's when the
+    // two differ there.
+    static std::string ShownVersion(const std::string& ver, const std::string& newVer);
     void SetLoading(const std::string& text);
     void SetState(int state);
     void StartChange();

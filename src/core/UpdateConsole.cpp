@@ -25,6 +25,17 @@ void UpdateConsole::State(int state, const std::string& text) {
     _sink("[update] state " + StateName(state) + (text.empty() ? "" : ": " + text) + "\n");
 }
 
+void UpdateConsole::Version(const std::string& current, const std::string& newest) {
+    if (current.empty() && newest.empty()) return;
+    std::string line = "[update] version " + (current.empty() ? std::string("--") : current);
+    if (!newest.empty() && newest != current) line += ", newest " + newest;
+    line += "\n";
+    if (line == _lastVersionLine) return;
+    _lastVersionLine = line;
+    EndBar();
+    _sink(line);
+}
+
 void UpdateConsole::Progress(float ratio, const std::string& text) {
     if (!std::isfinite(ratio)) ratio = 0;
     ratio = std::clamp(ratio, 0.0f, 1.0f);

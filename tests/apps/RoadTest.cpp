@@ -1,7 +1,8 @@
 // The road sample from start to game with the real programs and nothing installed by the test:
 // the update server (scripts/update-server, nginx on loopback) serving the built update files,
-// the game server (kiln-gameserver), and kiln-shell running the built road package, as
-// `make demo` runs them; then the faults a player meets on the way.
+// the game server (kiln-gameserver), and kiln-shell running the built road package as the
+// Android edition of the channel row hq_and, its game activity answering from the sample's
+// activity file, as `make demo` runs them; then the faults a player meets on the way.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -107,17 +108,22 @@ protected:
     void PointAt(int port) const {
         const std::string base = "http://127.0.0.1:" + std::to_string(port);
         dir.Write("package/settings/platforms.json",
-                  "{\"vurkTest\": {\"host\": \"" + base + "/post/\", \"webUrl\": \"" + base +
+                  "{\"hq_and\": {\"host\": \"" + base + "/post/\", \"webUrl\": \"" + base +
                       "/upd\", \"versionUrl\": \"" + base + "/upd\"}}");
     }
     std::string AccessLog() const { return TempDir::ReadFile(Web() / "logs/access.log"); }
 
-    std::unique_ptr<ChildProcess> StartShell() const {
-        return std::make_unique<ChildProcess>(
-            std::vector<std::string>{kShell, "run", Package().string(), "--data", Data()});
+    // kiln-shell as scripts/road-demo starts it, with `more` options after.
+    std::unique_ptr<ChildProcess> StartShell(std::vector<std::string> more = {}) const {
+        std::vector<std::string> args{
+            kShell,    "run",        Package().string(),
+            "--data",  Data(),       "--platform",
+            "android", "--activity", (Package() / "settings/activity.json").string()};
+        args.insert(args.end(), more.begin(), more.end());
+        return std::make_unique<ChildProcess>(args);
     }
-    std::pair<int, std::string> RunShell() const {
-        auto shell = StartShell();
+    std::pair<int, std::string> RunShell(std::vector<std::string> more = {}) const {
+        auto shell = StartShell(std::move(more));
         const int code = shell->Wait(std::chrono::seconds(120));
         return {code, shell->Output()};
     }
@@ -132,10 +138,43 @@ protected:
     int webPort = 0;
 };
 
+// The login token the sample's activity file gives the player: a secret no log may show.
+const std::string kToken = "road-token-5f1c9e";
+
+// What the first run's update prints: the patch chain 5 -> 6 -> 7 with the versions shown.
+const std::vector<std::string> kUpdateChain = {
+    "[update] version 1.2.5\n",
+    "[update] state checkServerDeliver\n",
+    "[update] state check: Checking the version\n",
+    "[update] version 1.2.5, newest 1.2.7\n",
+    "[update] state load: Downloading \n",
+    "[update] state code: Unpacking \n",
+    "[update] progress 100% Unpacking 0.07/0.07MB\n",
+    "[update] state load: Downloading \n",
+    "[update] version 1.2.6, newest 1.2.7\n",
+    "[update] state code: Unpacking \n",
+    "[update] progress 100% Unpacking 0.01/0.01MB\n",
+    "[update] version 1.2.7\n",
+    "[update] state preload: Loading the road\n",
+    "[update] state done: Up to date\n",
+};
+// A run that finds nothing due: no download, straight to the preload with the texts of content
+// version 7.
+const std::vector<std::string> kNothingDue = {
+    "[update] version 1.2.7\n",
+    "[update] state checkServerDeliver\n",
+    "[update] state check: Checking the version\n",
+    "[update] state preload: Loading the road to the hall\n",
+    "[update] state done: Up to date\n",
+};
+
 const std::vector<std::string> kWholeRoad = {
     "[road] Main: scripts of content version 7, resource version 7, shown version 1.2.7",
     "[road] server list: game server Road at 127.0.0.1:",
     "[road] net status event_connection_succeed",
+    "SDKHelper:LoginSuccess()",
+    "[road] logged in through the channel as Wanderer (user id road-player)",
+    "[road] send 1001 ",
     "[road] logged in as Wanderer road-player",
     "[road] role Wanderer road-player, level 3, gold 120, on map 1001",
     "[road] the server says \"heard: hello from the road\"",
@@ -149,6 +188,10 @@ const std::vector<std::string> kWholeRoad = {
     "[road] route on map m1002: 150,0,50,",
     "[road] in play",
     "[road] quit: the road is done",
+    "[road] back key: asking the channel to exit",
+    "Warning: HqSDKHelper.DoExit",
+    "[road] quit panel open: Leave the road?",
+    "[road] quit panel: OK",
     "[road] DisposeGame: the road ends",
 };
 
@@ -156,7 +199,9 @@ TEST_F(Road, TheWholeRoadThenASecondRunFindsNothingDue) {
     StartUpdateServer();
     auto [code, output] = RunShell();
     ASSERT_EQ(code, 0) << output;
+    EXPECT_TRUE(InOrder(output, kUpdateChain));
     EXPECT_TRUE(InOrder(output, kWholeRoad));
+    EXPECT_EQ(output.find("Error: "), std::string::npos) << output;
     // The patch chain 5 -> 6 -> 7 and both split packs came from the update server.
     const std::string first = AccessLog();
     for (const char* file :
@@ -170,29 +215,36 @@ TEST_F(Road, TheWholeRoadThenASecondRunFindsNothingDue) {
         seen,
         {"connection 1 opened", "request 1001 stamp 2 login of \"road-player\"", "request 1002",
          "request 1003", "request 769", "-> 770 {\"map\":\"m1002\"", "connection 1 closed"}));
-    EXPECT_EQ(output.find("local-road-player"), std::string::npos) << output;
-    EXPECT_EQ(seen.find("local-road-player"), std::string::npos) << seen;
+    EXPECT_EQ(output.find(kToken), std::string::npos) << output;
+    EXPECT_EQ(seen.find(kToken), std::string::npos) << seen;
     // The downloaded packs are gone once unpacked.
     for (const char* pack : {"update.upk5", "update.upk6", "appSpliteUpk3_1", "appSpliteUpk3_2"})
         EXPECT_FALSE(fs::exists(Cache() / pack)) << pack;
 
     auto [again, second] = RunShell();
     ASSERT_EQ(again, 0) << second;
+    EXPECT_TRUE(InOrder(second, kNothingDue));
+    EXPECT_EQ(second.find("[update] state load"), std::string::npos) << second;
     EXPECT_TRUE(InOrder(second, kWholeRoad));
     EXPECT_NE(second.find("[road] split packs already in"), std::string::npos) << second;
     EXPECT_EQ(PackRequests(AccessLog()), PackRequests(first)) << AccessLog();
 }
 
-// Nobody answers at the update server's address: the update's error ends the run before the
-// scripts start.
-TEST_F(Road, TheUpdateServerDownAtStartEndsTheRunWithTheReason) {
+// Nobody answers at the update server's address: the error dialog is answered with a retry
+// twice, then with the quit, and the run ends with the reason before the scripts start.
+TEST_F(Road, TheUpdateServerDownAtStartIsRetriedThenEndsTheRunWithTheReason) {
     StartUpdateServer();
     const int port = webPort;
     StopUpdateServer();
     PointAt(port);
-    auto [code, output] = RunShell();
+    auto [code, output] = RunShell({"--retries", "2"});
     EXPECT_EQ(code, 1) << output;
-    EXPECT_NE(output.find("kiln-shell: the update failed: "), std::string::npos) << output;
+    EXPECT_TRUE(InOrder(
+        output,
+        {"[update] state error", "AssetsBehaviour: error dialog answered: retry 1 of 2",
+         "[update] state error", "AssetsBehaviour: error dialog answered: retry 2 of 2",
+         "[update] state error", "AssetsBehaviour: error dialog answered: quit (retries used up)",
+         "kiln-shell: the update failed: ", "(still failing after 2 retries in a row)"}));
     EXPECT_EQ(output.find("[road] Main"), std::string::npos) << output;
     EXPECT_FALSE(fs::exists(Cache() / "lua/lua.kiln3d"));
 }
@@ -204,23 +256,18 @@ TEST_F(Road, APatchCutInTheMiddleIsResumedByTheNextRunAndNothingIsHalfInstalled)
     const auto packSize = fs::file_size(kRoad / "www/upd/and/update.upk5");
     {
         auto shell = StartShell();
-        // Waits (real time) until part of the pack is on the disk, then cuts the run off.
-        std::uintmax_t got = 0;
-        for (int i = 0; i < 2000 && shell->Running(); ++i) {
-            got = 0;
-            std::error_code ec;
-            if (fs::is_directory(Cache(), ec))
-                for (const auto& entry : fs::directory_iterator(Cache(), ec))
-                    if (entry.path().filename().string().rfind("update.upk5.part", 0) == 0)
-                        got += entry.file_size(ec);
-            if (got > 16 * 1024) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        // The update's own progress line says that part of the pack has come; then the run
+        // is cut off, and what is on the disk is looked at once the shell is gone.
+        ASSERT_TRUE(shell->WaitForOutput("Downloading 0.02/0.07MB")) << shell->Output();
         ASSERT_TRUE(shell->Running()) << shell->Output();
-        ASSERT_GT(got, 0u);
-        ASSERT_LT(got, packSize);
         shell->Signal(SIGKILL);
         shell->Wait();
+        std::uintmax_t got = 0;
+        for (const auto& entry : fs::directory_iterator(Cache()))
+            if (entry.path().filename().string().rfind("update.upk5.part", 0) == 0)
+                got += entry.file_size();
+        EXPECT_GT(got, 0u);
+        EXPECT_LT(got, packSize);
     }
     // Still content version 5: no record of a newer version, no file of the patch unpacked.
     EXPECT_FALSE(fs::exists(Cache() / "lua/lua.kiln3d"));

@@ -30,6 +30,27 @@ TEST(UpdateConsoleTest, PlainLinesComeOnlyWhenTheyChange) {
               "[update] state done\n");
 }
 
+TEST(UpdateConsoleTest, VersionLinesSayWhatThePanelShowsWhenItChanges) {
+    std::string out;
+    UpdateConsole console([&out](const std::string& s) { out += s; }, true);
+    console.Version("", "");  // nothing known yet
+    console.Version("1.2.5", "");
+    console.Version("1.2.5", "1.2.7");
+    console.Progress(0.5f, "Downloading");
+    console.Version("1.2.5", "1.2.7");  // unchanged: nothing, and the bar stays open
+    console.Version("1.2.6", "1.2.7");  // ends the bar's line first
+    console.Version("1.2.7", "1.2.7");
+    console.Version("1.2.7", "");  // says the same
+    console.Version("", "1.2.7");
+    EXPECT_EQ(out,
+              "[update] version 1.2.5\n"
+              "[update] version 1.2.5, newest 1.2.7\n"
+              "\r[update] [##########..........]  50% Downloading\x1b[K"
+              "\n[update] version 1.2.6, newest 1.2.7\n"
+              "[update] version 1.2.7\n"
+              "[update] version --, newest 1.2.7\n");
+}
+
 TEST(UpdateConsoleTest, OnATerminalTheBarIsRedrawnInPlaceAndEndsItsLine) {
     std::string out;
     {

@@ -1,11 +1,14 @@
--- The login, behind one call: Login.Start(account, done) gets the player a token and hands
--- (account, token) to done, or (nil, reason) when there is none. On this build the account
--- logs in without a channel, so the token is made here; an edition with a channel SDK gets it
--- from the channel's login instead, and only this file changes.
+-- The login, behind one call: Login.Start(done) logs the player in through the channel's SDK
+-- (on this build the game activity's channel login) and hands (user id, token, user name) to
+-- done, or (nil, reason) when the channel refuses. The answer comes on a later frame.
 local Login = {}
 
-function Login.Start(account, done)
-  done(account, "local-" .. account .. "-" .. tostring(os.time()))
+function Login.Start(done)
+  local sdk = SDKHelper.instance
+  sdk:SetLoginHandler(
+    function() done(sdk:GetUserId(), sdk:GetSDKToken(), sdk:GetSdkUserName()) end,
+    function() done(nil, "the channel refused the login") end)
+  sdk:AutoLogin()
 end
 
 return Login

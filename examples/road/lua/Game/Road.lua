@@ -16,6 +16,38 @@ local function Quit(why)
   Application.Quit()
 end
 
+-- The player's way out: the back key asks the channel to exit; without a dialog of its own the
+-- channel opens the shell's quit panel, whose OK button is then pressed. Falls back to a plain
+-- quit when no panel comes.
+local function LeaveByTheBackKey(why)
+  Say("quit: " .. why)
+  Net.Close()
+  Input.InjectKey(KeyCode.Escape, true)
+  coroutine.step()
+  Input.InjectKey(KeyCode.Escape, false)
+  local panel = nil
+  for _ = 1, 30 do
+    panel = SDKHelper.exitPanel
+    if panel ~= nil and not IsNull(panel) then break end
+    coroutine.step()
+  end
+  if panel == nil or IsNull(panel) then
+    Say("no quit panel came; quitting")
+    return Application.Quit()
+  end
+  Say("quit panel open: " .. panel.transform:Find("trsContent/txt_label").sceneObject
+      :GetComponent("UILabel").text)
+  Say("quit panel: OK")
+  Screen.Press(panel.transform:Find("trsContent/btnOk").sceneObject)
+end
+
+-- The back key reaches the running game here (the shell calls it by name).
+PanelManager = {}
+function PanelManager.ReturnPanel()
+  Say("back key: asking the channel to exit")
+  SDKHelper.instance:DoExit()
+end
+
 local function Failed(status)
   return status == "event_connection_fail" or status == "event_connection_timeout"
 end
@@ -79,10 +111,11 @@ function Road.Run()
   WaitFor(function() return Net.status end)
   if Net.status ~= "event_connection_succeed" then return Quit("cannot reach the game server") end
 
-  local account, token
-  Login.Start("road-player", function(a, t) account, token = a or false, t end)
+  local account, token, name
+  Login.Start(function(a, t, n) account, token, name = a or false, t, n end)
   WaitFor(function() return account end)
   if not account then return Quit("login failed: " .. tostring(token)) end
+  Say("logged in through the channel as " .. name .. " (user id " .. account .. ")")
   local login = Ask(1001, {account = account, token = token}, nil,
                     {account = account, token = "(hidden)"})
   if not login then return end
@@ -122,7 +155,7 @@ function Road.Run()
     coroutine.wait(0.1)
     if Failed(Net.status) then return Lost() end
   end
-  Quit("the road is done")
+  LeaveByTheBackKey("the road is done")
 end
 
 return Road

@@ -7,6 +7,16 @@ local function ButtonAt(screen, name)
   return screen.transform:Find(name).sceneObject
 end
 
+-- Runs inside a coroutine: a press and a release at the button's place on the screen.
+function Screen.Press(button)
+  local at = Core.Scene.instance.uiCamera2D:WorldToScreenPoint(button.transform.position)
+  Input.InjectMousePosition(Vector2.New(at.x, at.y))
+  Input.InjectMouseButton(0, true)
+  coroutine.step()
+  Input.InjectMouseButton(0, false)
+  coroutine.step()
+end
+
 -- Runs inside a coroutine; returns the names of the buttons that answered, in order.
 function Screen.ClickThrough()
   local screen = SceneObject.Find("UIRootPrefab").transform:Find("RoadScreen").sceneObject
@@ -20,14 +30,8 @@ function Screen.ClickThrough()
       if name == "CloseButton" then screen:SetActive(false) end
     end)
   end
-  local camera = Core.Scene.instance.uiCamera2D
   for _, name in ipairs({"BagButton", "QuestButton", "CloseButton"}) do
-    local at = camera:WorldToScreenPoint(ButtonAt(screen, name).transform.position)
-    Input.InjectMousePosition(Vector2.New(at.x, at.y))
-    Input.InjectMouseButton(0, true)
-    coroutine.step()
-    Input.InjectMouseButton(0, false)
-    coroutine.step()
+    Screen.Press(ButtonAt(screen, name))
   end
   coroutine.step()
   Say("screen RoadScreen " .. (screen.activeSelf and "still open" or "closed"))
