@@ -8,6 +8,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -302,7 +303,11 @@ TEST_F(Road, APatchCutInTheMiddleIsResumedByTheNextRunAndNothingIsHalfInstalled)
 // the failure status; the game quits on its own.
 TEST_F(Road, TheGameServerKilledDuringPlayReachesTheScriptsAsTheStatusSequence) {
     StartUpdateServer();
+    // The road plays for a minute, not its usual moment, so that it is still in play however
+    // long a loaded machine takes to see the link go; the kill ends the play.
+    ASSERT_EQ(setenv("ROAD_PLAY_SECONDS", "60", 1), 0);
     auto shell = StartShell();
+    unsetenv("ROAD_PLAY_SECONDS");
     ASSERT_TRUE(shell->WaitForOutput("[road] in play")) << shell->Output();
     game->Signal(SIGKILL);
     game->Wait();

@@ -10,6 +10,11 @@ local Screen = require "Game.Screen"
 
 local Road = {}
 
+-- How long the road plays on the new map before it leaves: ROAD_PLAY_SECONDS sets it (a run
+-- that stops the game server during play gives the link all the time it needs to go), 1.5 s
+-- by default.
+local playSeconds = tonumber(os.getenv("ROAD_PLAY_SECONDS") or "") or 1.5
+
 local function Quit(why)
   Say("quit: " .. why)
   Net.Close()
@@ -151,7 +156,7 @@ function Road.Run()
   Say("route on map m" .. Content.map .. ": " .. route)
 
   Say("in play")
-  for _ = 1, 15 do
+  for _ = 1, math.max(1, math.ceil(playSeconds / 0.1)) do
     coroutine.wait(0.1)
     if Failed(Net.status) then return Lost() end
   end
