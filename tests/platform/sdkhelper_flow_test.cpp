@@ -226,7 +226,8 @@ TEST_P(SdkSwitchTest, RunsTheStoredSwitchOnceThenRestartsWithTheFlagWhenDown) {
     EXPECT_TRUE(engine->IsSwitchAccount());
 }
 
-INSTANTIATE_TEST_SUITE_P(Words, SdkSwitchTest, ::testing::Values("onSwitchAccount", "loginOut"));
+INSTANTIATE_TEST_SUITE_P(Words, SdkSwitchTest, ::testing::Values("onSwitchAccount", "loginOut"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(SdkFlowTest, LogoutWhileDownRestartsWithoutTheFlagAndKeepsTheSwitchCallback) {
     StartCore(true);
