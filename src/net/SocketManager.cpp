@@ -150,7 +150,7 @@ void SocketManager::Close() {
     isLogin = false;
 }
 
-bool SocketManager::CloseIfCurrent(Connection* c) {
+bool SocketManager::CloseIfCurrent(Connection* c, const std::string& errorLine) {
     {
         std::lock_guard lock(m_lock);
         if (m_client.get() != c) return false;
@@ -167,7 +167,11 @@ bool SocketManager::CloseIfCurrent(Connection* c) {
             m_retired.push_back(std::move(m_client));
         }
     }
-    if (had) Dispatch(SOCKET_CLOSE);
+    if (had) {
+        // Logged before the scripts can hear of the close, so the log never lags the events.
+        if (!errorLine.empty()) Logger::LogError(errorLine);
+        Dispatch(SOCKET_CLOSE);
+    }
     isLogin = false;
     return had;
 }
@@ -237,7 +241,7 @@ void SocketManager::ReadLoop(Connection* c, std::string ip, int port) {
         fcntl(c->fd, F_SETFL, flags);
     }
     if (!ok) {
-        if (CloseIfCurrent(c)) Logger::LogError(error);
+        CloseIfCurrent(c, error);
         return;
     }
     {
@@ -262,27 +266,21 @@ void SocketManager::ReadLoop(Connection* c, std::string ip, int port) {
             return;
         }
         if (count == 0) {
-            if (CloseIfCurrent(c)) {
+            if (CloseIfCurrent(c, "Error: Connection was closed by the server -> bytesRead < 1"))
                 Dispatch(SOCKET_ERROR, "bytesRead < 1");
-                Logger::LogError("Error: Connection was closed by the server -> bytesRead < 1");
-            }
             return;
         }
         if (count < 0) {
             if (readError == EINTR) continue;
             const std::string message = ErrorText(readError);
-            if (CloseIfCurrent(c)) {
+            if (CloseIfCurrent(c, "Error: Connection was closed by the server -> " + message))
                 Dispatch(SOCKET_ERROR, message);
-                Logger::LogError("Error: Connection was closed by the server -> " + message);
-            }
             return;
         }
         const std::string bad = Cut(c->memStream, c->readBuffer.data(), static_cast<size_t>(count));
         if (!bad.empty()) {
-            if (CloseIfCurrent(c)) {
+            if (CloseIfCurrent(c, "Error: Connection was closed by the server -> " + bad))
                 Dispatch(SOCKET_ERROR, bad);
-                Logger::LogError("Error: Connection was closed by the server -> " + bad);
-            }
             return;
         }
         c->readBuffer.fill(0);

@@ -109,7 +109,8 @@ private:
     void WriteLoop(Connection* c);
     void _WriteMessage(const std::vector<std::uint8_t>& message);
     // Closes `c` if it is still the current connection (the reader's faults); true when it was.
-    bool CloseIfCurrent(Connection* c);
+    // `errorLine`, when given, goes to the error log before the scripts hear of the close.
+    bool CloseIfCurrent(Connection* c, const std::string& errorLine = {});
     void Dispatch(const char* name);
     void Dispatch(const char* name, std::string text);
     void DispatchData(std::vector<std::uint8_t> body);
