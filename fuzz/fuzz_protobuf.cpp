@@ -6,21 +6,14 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "luavm/Lua.h"
+#include "tests/support/DescriptorProtos.h"
 
 namespace {
 
+using kiln::test::AddField;
+
 namespace gpb = google::protobuf;
 using FDP = gpb::FieldDescriptorProto;
-
-void Field(gpb::DescriptorProto* m, const char* name, int number, FDP::Type type,
-           FDP::Label label = FDP::LABEL_OPTIONAL, const char* typeName = nullptr) {
-    FDP* f = m->add_field();
-    f->set_name(name);
-    f->set_number(number);
-    f->set_type(type);
-    f->set_label(label);
-    if (typeName) f->set_type_name(typeName);
-}
 
 std::string Schema() {
     gpb::FileDescriptorSet set;
@@ -35,21 +28,21 @@ std::string Schema() {
     zero->set_number(0);
     auto* node = file->add_message_type();
     node->set_name("Node");
-    Field(node, "i", 1, FDP::TYPE_INT32);
-    Field(node, "s", 2, FDP::TYPE_STRING);
-    Field(node, "b", 3, FDP::TYPE_BYTES);
-    Field(node, "z", 4, FDP::TYPE_SINT64);
-    Field(node, "d", 5, FDP::TYPE_DOUBLE);
-    Field(node, "f", 6, FDP::TYPE_FIXED32);
-    Field(node, "e", 7, FDP::TYPE_ENUM, FDP::LABEL_OPTIONAL, ".fuzz.E");
-    Field(node, "kids", 8, FDP::TYPE_MESSAGE, FDP::LABEL_REPEATED, ".fuzz.Node");
-    Field(node, "u", 9, FDP::TYPE_UINT64, FDP::LABEL_REPEATED);
+    AddField(node, "i", 1, FDP::TYPE_INT32);
+    AddField(node, "s", 2, FDP::TYPE_STRING);
+    AddField(node, "b", 3, FDP::TYPE_BYTES);
+    AddField(node, "z", 4, FDP::TYPE_SINT64);
+    AddField(node, "d", 5, FDP::TYPE_DOUBLE);
+    AddField(node, "f", 6, FDP::TYPE_FIXED32);
+    AddField(node, "e", 7, FDP::TYPE_ENUM, FDP::LABEL_OPTIONAL, ".fuzz.E");
+    AddField(node, "kids", 8, FDP::TYPE_MESSAGE, FDP::LABEL_REPEATED, ".fuzz.Node");
+    AddField(node, "u", 9, FDP::TYPE_UINT64, FDP::LABEL_REPEATED);
     auto* entry = node->add_nested_type();
     entry->set_name("MEntry");
     entry->mutable_options()->set_map_entry(true);
-    Field(entry, "key", 1, FDP::TYPE_STRING);
-    Field(entry, "value", 2, FDP::TYPE_MESSAGE, FDP::LABEL_OPTIONAL, ".fuzz.Node");
-    Field(node, "m", 10, FDP::TYPE_MESSAGE, FDP::LABEL_REPEATED, ".fuzz.Node.MEntry");
+    AddField(entry, "key", 1, FDP::TYPE_STRING);
+    AddField(entry, "value", 2, FDP::TYPE_MESSAGE, FDP::LABEL_OPTIONAL, ".fuzz.Node");
+    AddField(node, "m", 10, FDP::TYPE_MESSAGE, FDP::LABEL_REPEATED, ".fuzz.Node.MEntry");
     return set.SerializeAsString();
 }
 

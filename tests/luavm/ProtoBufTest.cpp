@@ -10,21 +10,14 @@
 #include <string>
 
 #include "luavm/Lua.h"
+#include "support/DescriptorProtos.h"
 
 namespace {
 
+using kiln::test::AddField;
+
 namespace gpb = google::protobuf;
 using FDP = gpb::FieldDescriptorProto;
-
-void AddField(gpb::DescriptorProto* m, const char* name, int number, FDP::Type type,
-              FDP::Label label = FDP::LABEL_OPTIONAL, const char* typeName = nullptr) {
-    FDP* f = m->add_field();
-    f->set_name(name);
-    f->set_number(number);
-    f->set_type(type);
-    f->set_label(label);
-    if (typeName) f->set_type_name(typeName);
-}
 
 // kiln.test.Role: every kind of field the scripts use, in one proto3 file.
 gpb::FileDescriptorProto RoleFile() {
