@@ -233,8 +233,12 @@ protected:
         });
     }
     void Connect() {
+        const int before = peer.Connections();
         vm.DoString("sock:Connect('127.0.0.1', " + std::to_string(peer.Port()) + ")");
         ASSERT_TRUE(NotesEndWith("connect")) << Notes();
+        // The client's connect completes before the peer's thread has taken the connection;
+        // what the peer does to "its client" must wait for that.
+        ASSERT_TRUE(peer.WaitFor([&] { return peer.Connections() > before; }));
     }
 
     kiln::test::TcpPeer peer;

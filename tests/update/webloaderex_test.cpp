@@ -434,6 +434,9 @@ TEST(WebLoaderEX, PauseAndResumeMakeANewPlanThatResumes) {
     loader.LoadAssets(nginx.Url("/pack.bin"), target.string(), owner.Callback(), 4096, 3, 0, false,
                       1);
     loader.Step();
+    // The first plan's size query is on its way; the server logs it once it has answered.
+    for (int i = 0; i < 1000 && CountLines(nginx.AccessLog(), "HEAD ") < 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     loader.Pause(true);
     EXPECT_FALSE(loader.isLoading());
     EXPECT_EQ(loader.curStatus(), WebLoadStatus::None);
