@@ -13,14 +13,15 @@
 #include "assets/UpdateQueries.h"
 #include "core/AppConfigInfo.h"
 #include "core/AssetsBehaviour.h"
-#include "core/LoadingPanel.h"
-#include "core/LogPanel.h"
-#include "core/UserConfig.h"
 #include "core/CoreServices.h"
 #include "core/Engine.h"
 #include "core/FileTool.h"
 #include "core/GameConfig.h"
+#include "core/LoadingPanel.h"
+#include "core/LogPanel.h"
 #include "core/SplashPanel.h"
+#include "core/UserConfig.h"
+#include "core/Util.h"
 #include "engine/AssetBundle.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -72,6 +73,8 @@ void InstallUpdateServices() {
 }
 
 void InstallConfigurationServices() {
+    // The download-line operations of the scripts reach the row, the update and the bridge.
+    Util::SetLineServices(Util::ShellLineServices());
     GameConfig::Hooks& hooks = GameConfig::GetHooks();
     hooks.setAssetUpdate = ShellStartUp::SetBundleLoaderUpdate;
     hooks.setPrintUseAssets = [](bool on) { AssetMgr::printUseAssets = on; };
@@ -178,6 +181,7 @@ void ShellStartUp::UninstallServices() {
     RarCompress::SetLocalCacheURI("");
     Resourcer::errorLog = nullptr;
     GameConfig::GetHooks() = {};
+    Util::SetLineServices({});
     AssetMgr::printUseAssets = false;
     kiln::lua::LuaState::SetLogEnabled(true);
     CoreServices::UninstallEngineServices();

@@ -655,59 +655,60 @@ LineState& Line() {
     return s;
 }
 
-Util::LineServices LineServicesNow() {
-    std::lock_guard<std::mutex> lock(Line().mutex);
-    return Line().services;
+// The running shell's own line services: the configuration's selected row, VersionMgr and
+// the channel bridge.
+Util::LineServices ShellLines() {
+    Util::LineServices s;
+    s.compressMode = []() -> std::string {
+        GameConfig* config = GameConfig::instance();
+        if (!config) return {};
+        try {
+            return config->platformData().appSpliteCompressMode;
+        } catch (const std::exception&) {
+            return {};  // no selected row: not an asset-pack edition
+        }
+    };
+    s.curSplit = [] { return Core::VersionMgr::instance()->curSplit; };
+    s.startLoadSplit = [](int32_t split) { Core::VersionMgr::instance()->StartLoadSplit(split); };
+    // The update's cache clearing, at most once per run: the update's preference keys and the
+    // download cache go; a failed deletion leaves the flag clear so that a later call tries
+    // again. A shown resource version stored before falls back to the installed package's.
+    s.clearUpdateCache = [] {
+        Core::VersionMgr::instance()->ClearCache();
+        Util::GetPreferenceStore()->Save();
+    };
+    s.removePackBySplitNum = [](int32_t split) {
+        if (SDKHelper* helper = SDKHelper::instance())
+            if (SDKParent* bridge = helper->GetSdkParent()) bridge->removePackBySplitNum(split);
+    };
+    return s;
 }
 
-std::string RowCompressMode(const Util::LineServices& s) {
-    if (s.compressMode) return s.compressMode();
-    GameConfig* config = GameConfig::instance();
-    if (!config) return {};
-    try {
-        return config->platformData().appSpliteCompressMode;
-    } catch (const std::exception&) {
-        return {};  // no selected row: not an asset-pack edition
+// The services set, each unset entry the running shell's own.
+Util::LineServices LineServicesNow() {
+    Util::LineServices s;
+    {
+        std::lock_guard<std::mutex> lock(Line().mutex);
+        s = Line().services;
     }
+    Util::LineServices shell = ShellLines();
+    if (!s.compressMode) s.compressMode = std::move(shell.compressMode);
+    if (!s.curSplit) s.curSplit = std::move(shell.curSplit);
+    if (!s.startLoadSplit) s.startLoadSplit = std::move(shell.startLoadSplit);
+    if (!s.clearUpdateCache) s.clearUpdateCache = std::move(shell.clearUpdateCache);
+    if (!s.removePackBySplitNum) s.removePackBySplitNum = std::move(shell.removePackBySplitNum);
+    return s;
 }
 
 bool IsAabEdition(const std::string& mode) {
     return mode == AssetConst::compress_mode_aab;
 }
 
-int32_t CurrentSplit(const Util::LineServices& s) {
-    return s.curSplit ? s.curSplit() : Core::VersionMgr::instance()->curSplit;
-}
-
-void RemovePack(const Util::LineServices& s, int32_t split) {
-    if (s.removePackBySplitNum) {
-        s.removePackBySplitNum(split);
-        return;
-    }
-    if (SDKHelper* helper = SDKHelper::instance())
-        if (SDKParent* bridge = helper->GetSdkParent()) bridge->removePackBySplitNum(split);
-}
-
-// The update's cache clearing, at most once per run: the update's preference keys and the
-// download cache go; a failed deletion leaves the flag clear so that a later call tries again.
-// A shown resource version stored before falls back to the installed package's.
-void ClearUpdateCache(const Util::LineServices& s) {
-    if (s.clearUpdateCache) {
-        s.clearUpdateCache();
-        return;
-    }
-    Core::VersionMgr::instance()->ClearCache();
-    Util::GetPreferenceStore()->Save();
-}
-
-void StartLoadSplit(const Util::LineServices& s, int32_t split) {
-    if (s.startLoadSplit)
-        s.startLoadSplit(split);
-    else
-        Core::VersionMgr::instance()->StartLoadSplit(split);
-}
-
 }  // namespace
+
+Util::LineServices Util::ShellLineServices() {
+    return ShellLines();
+}
 
 void Util::SetLineServices(LineServices services) {
     std::lock_guard<std::mutex> lock(Line().mutex);
@@ -715,35 +716,34 @@ void Util::SetLineServices(LineServices services) {
 }
 
 int Util::GetLineNum() {
-    if (!IsAabEdition(RowCompressMode(LineServicesNow())))
-        return AssetConst::key_line_num_common_cdn;
+    if (!IsAabEdition(LineServicesNow().compressMode())) return AssetConst::key_line_num_common_cdn;
     return AssetConst::is_use_cdn_in_aab ? AssetConst::key_line_num_cdn
                                          : AssetConst::key_line_num_aab;
 }
 
 void Util::SetLineNum(int line_num) {
     LineServices s = LineServicesNow();
-    const std::string mode = RowCompressMode(s);
+    const std::string mode = s.compressMode();
     Logger::Log("Util.SetLineNum() line_num:" + std::to_string(line_num) +
                 ",compress_mode:" + mode);
     if (!IsAabEdition(mode)) return;
     const bool cdn = line_num == AssetConst::key_line_num_cdn;
     AssetConst::is_use_cdn_in_aab = cdn;
-    const int32_t split = CurrentSplit(s);
+    const int32_t split = s.curSplit();
     if (cdn) {
         SetInt(AssetConst::key_line_num, AssetConst::key_line_num_cdn);
-        RemovePack(s, split);
+        s.removePackBySplitNum(split);
     } else {
         SetInt(AssetConst::key_line_num, AssetConst::key_line_num_aab);
     }
-    StartLoadSplit(s, split);
+    s.startLoadSplit(split);
 }
 
 void Util::ClearCache() {
     LineServices s = LineServicesNow();
-    ClearUpdateCache(s);
-    if (!IsAabEdition(RowCompressMode(s))) return;
-    for (int32_t split = 1; split <= 3; ++split) RemovePack(s, split);
+    s.clearUpdateCache();
+    if (!IsAabEdition(s.compressMode())) return;
+    for (int32_t split = 1; split <= 3; ++split) s.removePackBySplitNum(split);
     SetInt(AssetConst::key_line_num, AssetConst::key_line_num_aab);
 }
 

@@ -62,6 +62,8 @@ public:
         // Asks the channel bridge to remove the platform asset pack of split n.
         std::function<void(int32_t)> removePackBySplitNum;
     };
+    // The running shell's own services, which the start-up installs.
+    static LineServices ShellLineServices();
     static void SetLineServices(LineServices services);
 
     // --- preferences ---
